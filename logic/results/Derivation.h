@@ -1,0 +1,55 @@
+#pragma once
+// Speeds and accelerations of one sampled series: plain three-point differences, or a smoothing
+// mode that first asks how well low-degree polynomials describe the whole series and picks the
+// derivative rule from the answer.
+#include <span>
+#include <vector>
+
+namespace kinovia {
+
+inline constexpr int kDerivationOk = 0;
+inline constexpr int kDerivationTooFewSamples = 2;
+
+class Derivation {
+ public:
+  // abscissas: frame indices counted from the first sample, strictly increasing; values: the
+  // sampled quantity; interval: seconds between two frames. Samples beyond the shorter of the two
+  // arrays are ignored.
+  void SetData(std::span<const double> abscissas, std::span<const double> values, double interval);
+
+  // kDerivationOk, kDerivationTooFewSamples (fewer than 3 samples: nothing computed), or the status of a
+  // polynomial fit that failed while smoothing (results then incomplete).
+  int Compute(bool smooth);
+
+  const std::vector<double>& First() const { return first_; }    // per second
+  const std::vector<double>& Second() const { return second_; }  // per second squared
+
+  // The derivative rules; each works on the abscissas a and divides by the frame interval t.
+  static std::vector<double> ThreePointDerivative(std::span<const double> a,
+                                                  std::span<const double> y, double t);
+  static std::vector<double> SlidingSlope(std::span<const double> a, std::span<const double> y,
+                                          double t);
+  static std::vector<double> PolynomialDerivative(std::span<const double> p,
+                                                  std::span<const double> a, double t);
+  // The polynomial's derivative pushed 2 % further away from the three-point one.
+  static std::vector<double> Blended(std::span<const double> p, std::span<const double> a,
+                                     std::span<const double> y, double t);
+
+ private:
+  struct Degree {
+    int degree = 0;
+    int status = 0;
+    std::vector<double> polynomial;
+  };
+  // The lowest degree from 1 to 4 whose fit to the centred series reproduces more than 99 % of it.
+  Degree ChooseDegree(std::span<const double> centred) const;
+  int ComputeSmoothed();
+
+  std::vector<double> abscissas_;
+  std::vector<double> values_;
+  double interval_ = 1;
+  std::vector<double> first_;
+  std::vector<double> second_;
+};
+
+}  // namespace kinovia

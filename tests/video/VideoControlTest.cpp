@@ -1,0 +1,194 @@
+// The video control: framework choice and fallbacks, numbering through the montage, stepping,
+// playback and the interval dialog's rules, on real clips.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "resources/TxtCommon.h"
+#include "resources/TxtNumbers.h"
+#include "resources/TxtVideo.h"
+#include "tests/video/ClipFixture.h"
+#include "logic/video/IntervalChoice.h"
+#include "media/video/VideoControl.h"
+#include "logic/montage/Montage.h"
+
+namespace kinovia {
+namespace {
+
+using test::ClipPath;
+
+TEST(Video, ExtensionChoosesTheFramework) {
+  const struct {
+    const char* name;
+    VideoFramework expected;
+  } cases[] = {
+      {"a.avi", VideoFramework::Avi},        {"b.AVI", VideoFramework::Avi},
+      {"c.mpg", VideoFramework::GStreamer}, {"d.MPEG", VideoFramework::GStreamer},
+      {"e.wmv", VideoFramework::GStreamer}, {"f.mov", VideoFramework::FFmpeg},
+      {"g.Mp4", VideoFramework::FFmpeg},     {"h.mkv", VideoFramework::Avi},
+      {"noextension", VideoFramework::Avi},  {"dir.mp4/clip.avi", VideoFramework::Avi},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FrameworkForExtension(c.name), c.expected) << c.name;
+}
+
+struct VideoFixture : ::testing::Test {
+  Montage montage;
+  VideoControl video{montage};
+};
+
+TEST_F(VideoFixture, FallsBackUntilAFrameworkServesTheClip) {
+  const struct {
+    const char* clip;
+    VideoFramework expected;
+  } cases[] = {
+      {"mjpeg.avi", VideoFramework::Avi},
+      {"mpeg4.avi", VideoFramework::FFmpeg},  // not ours to decode, and GStreamer's seeks miss
+      {"h264.mov", VideoFramework::FFmpeg},
+      {"mpeg2.mpg", VideoFramework::FFmpeg},
+      {"wmv2.wmv", VideoFramework::FFmpeg},
+      {"comment.avi", VideoFramework::FFmpeg},  // our own recorder's clips go straight to FFmpeg
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(video.Open(ClipPath(c.clip))) << c.clip;
+    EXPECT_EQ(video.Framework(), c.expected) << c.clip;
+    EXPECT_EQ(video.FileName(), ClipPath(c.clip));
+    EXPECT_TRUE(video.LastErrorText().empty());
+  }
+}
+
+TEST_F(VideoFixture, UpperCaseAviOurReaderCannotDecodeIsTriedWithTheOthers) {
+  ASSERT_TRUE(video.Open(ClipPath("upper.AVI")));
+  EXPECT_NE(video.Framework(), VideoFramework::Avi);
+  EXPECT_EQ(video.FrameCount(), 6);
+}
+
+TEST_F(VideoFixture, OpeningGivesTheClipsIntervalAndResetsTheMontage) {
+  double interval = 0;
+  int opened = 0;
+  video.onClipInterval = [&](double t) { interval = t; };
+  video.onClipOpened = [&] { ++opened; };
+  ASSERT_TRUE(video.Open(ClipPath("mjpeg.avi")));
+  EXPECT_DOUBLE_EQ(interval, 0.04);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(montage.FrameCount(), 12);
+  EXPECT_EQ(video.SourceRect(), (PictureRect{0, 0, 96, 64}));
+  EXPECT_EQ(video.PictureWidth(), 96);
+}
+
+TEST_F(VideoFixture, FailedOpeningLeavesNoClipAndExplainsWhy) {
+  ASSERT_TRUE(video.Open(ClipPath("mjpeg.avi")));
+  EXPECT_FALSE(video.Open(ClipPath("garbage.avi")));
+  EXPECT_FALSE(video.IsOpen());
+  EXPECT_EQ(video.FrameCount(), 0);
+  EXPECT_EQ(video.PictureWidth(), -1);
+  const Message damaged = video.OpenFailureMessage(ClipPath("garbage.avi"));
+  EXPECT_EQ(damaged.icon, MessageIcon::Warning);
+  ASSERT_EQ(damaged.lines.size(), 4u);
+  EXPECT_EQ(damaged.lines[0].colour, kColourBlue);
+  EXPECT_EQ(damaged.lines[2].text, Txt(txt::VideoCannotOpenSuggestions));
+  EXPECT_EQ(damaged.lines[3].text, Txt(txt::UnknownError));
+
+  EXPECT_FALSE(video.Open(ClipPath("nowhere.avi")));
+  const Message missing = video.OpenFailureMessage(ClipPath("nowhere.avi"));
+  ASSERT_EQ(missing.lines.size(), 3u);
+  EXPECT_EQ(missing.lines[1].text, Txt(txt::VideoCannotOpen));
+  EXPECT_EQ(missing.lines[2].text, Txt(txt::VideoCheckNotMoved));
+}
+
+TEST_F(VideoFixture, OneFrameClipStaysOnItsFrame) {
+  ASSERT_TRUE(video.Open(ClipPath("one.avi")));
+  EXPECT_FALSE(video.GoNext());
+  EXPECT_FALSE(video.GoPrevious());
+  EXPECT_FALSE(video.GoLast());
+  EXPECT_FALSE(video.GoFirst());
+  EXPECT_EQ(video.CurrentSourceFrame(), 0);
+  int repaints = 0;
+  video.onRepaintRequest = [&] { ++repaints; };
+  video.PlayToEnd();
+  for (int i = 0; i < 100 && video.Playing(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(video.Playing());
+  EXPECT_EQ(repaints, 0);
+}
+
+TEST_F(VideoFixture, HiddenFramesAreSkippedOutsideTheMontageMode) {
+  ASSERT_TRUE(video.Open(ClipPath("mjpeg.avi")));
+  montage.SetFrameVisible(3, false);
+  montage.SetFrameVisible(4, false);
+  EXPECT_EQ(video.FrameCount(), 10);
+  video.GoToMontageIndex(2);
+  EXPECT_TRUE(video.GoNext());  // from the frame numbered 3 on screen
+  EXPECT_EQ(video.CurrentSourceFrame(), 5);
+  EXPECT_EQ(video.CurrentMontageIndex(), 3);  // shown as frame 4 of 10
+  EXPECT_TRUE(video.GoLast());
+  EXPECT_EQ(video.CurrentSourceFrame(), 11);
+  EXPECT_FALSE(video.GoNext());
+
+  video.SetWorkMode(WorkingMode::Montage);  // the montage mode works in source frames
+  EXPECT_EQ(video.FrameCount(), 12);
+  video.GoToMontageIndex(3);
+  EXPECT_EQ(video.CurrentSourceFrame(), 3);
+  EXPECT_EQ(video.CurrentMontageIndex(), 3);
+  Bitmap picture;
+  picture.Resize(96, 64);
+  ASSERT_TRUE(video.Draw(picture));
+  EXPECT_EQ(video.Source()->RasterOp(), RasterOperation::Invert);
+}
+
+TEST_F(VideoFixture, PlaybackVisitsEveryFrameOfTheRangeThenStops) {
+  ASSERT_TRUE(video.Open(ClipPath("mjpeg.avi")));
+  montage.SetFrameVisible(5, false);
+  std::vector<int> shown;
+  video.onRepaintRequest = [&] { shown.push_back(video.CurrentSourceFrame()); };
+  video.Play(2, 6);  // montage indexes: source frames 2 to 7 without 5
+  for (int i = 0; i < 300 && video.Playing(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(video.Playing());
+  EXPECT_EQ(shown, (std::vector<int>{3, 4, 6, 7}));
+  EXPECT_EQ(video.CurrentSourceFrame(), 7);
+}
+
+TEST_F(VideoFixture, GoingToAFrameStopsPlayback) {
+  ASSERT_TRUE(video.Open(ClipPath("mjpeg.avi")));
+  video.PlayToEnd();
+  EXPECT_TRUE(video.Playing());
+  video.GoToMontageIndex(1);
+  EXPECT_FALSE(video.Playing());
+  EXPECT_EQ(video.CurrentSourceFrame(), 1);
+}
+
+TEST(IntervalChoice, AcceptsRealsInsideTheRangeOnly) {
+  const struct {
+    const char* text;
+    double accepted;  // 0: refused
+    MessageIcon icon;
+  } cases[] = {
+      {"0,04", 0.04, {}},
+      {"0.04", 0.04, {}},
+      {"2e-6", 2e-6, {}},
+      {"2e9", 0, MessageIcon::Information},
+      {"1e9", 0, MessageIcon::Information},
+      {"1e-6", 0, MessageIcon::Information},
+      {"-3", 0, MessageIcon::Information},
+      {"abc", 0, MessageIcon::Warning},
+      {"", 0, MessageIcon::Warning},
+  };
+  for (const auto& c : cases) {
+    const auto result = ParseIntervalText(c.text);
+    if (c.accepted > 0) {
+      ASSERT_TRUE(std::holds_alternative<double>(result)) << c.text;
+      EXPECT_DOUBLE_EQ(std::get<double>(result), c.accepted);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<Message>(result)) << c.text;
+    EXPECT_EQ(std::get<Message>(result).icon, c.icon) << c.text;
+  }
+  const auto range = std::get<Message>(ParseIntervalText("2e9"));
+  EXPECT_EQ(PlainText(range), Txt(txt::NumberRejectedValue) + " 2e9 s\n\n" +
+                                  Txt(txt::VideoIntervalRangeAsk) + "\n\n" +
+                                  Txt(txt::VideoIntervalRange));
+}
+
+}  // namespace
+}  // namespace kinovia
