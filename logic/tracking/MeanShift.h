@@ -1,0 +1,108 @@
+#pragma once
+// The mean-shift search of one coloured object: a colour model taken inside a contour on the
+// first frame, then on each later frame a square window moved from the previous position towards
+// the place whose colours best match the model.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/Geometry.h"
+#include "logic/tracking/ColourSpaces.h"
+#include "logic/tracking/Contour.h"
+
+namespace kinovia {
+
+// A frame as the tracker reads it: 24-bit R, G, B pixels, rows top-down, stride 3 x width.
+struct RgbView {
+  const std::uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+// What one frame's search left besides the integer position.
+struct SearchOutcome {
+  int iterations = 0;
+  // The weighted centroid of the last window's pixel weights, in picture coordinates (a pixel's
+  // centre is at its index + 0.5); absent when every weight was zero.
+  bool hasCentroid = false;
+  PointD centroid;
+};
+
+class MeanShift {
+ public:
+  static constexpr int kMinRadius = 10;
+  static constexpr int kMaxRadius = 100;
+  static constexpr int kTrackerBins = 20;
+  static constexpr int kMaxIterations = 10;
+
+  MeanShift();
+  ~MeanShift();
+  MeanShift(const MeanShift&) = delete;
+  MeanShift& operator=(const MeanShift&) = delete;
+  MeanShift(MeanShift&&) noexcept;
+  MeanShift& operator=(MeanShift&&) noexcept;
+
+  // Clamped to 10..100 pixels.
+  void SetSearchRadius(int radius);
+  int SearchRadius() const { return radius_; }
+
+  // Zones (frame fractions) whose pixels never count, for frames of that size.
+  void SetBanZones(std::span<const std::vector<PointD>> zones, int height, int width);
+  // The model: the frame's pixels inside the contour (frame fractions). False when the contour
+  // gives no box or no pixel of the frame; `start` is then left alone, otherwise it receives the
+  // centroid of the inside cells.
+  bool BuildModel(RgbView frame, std::span<const PointD> contour, PointI& start);
+  void SetBinCount(int perAxis);
+  // The target histogram and the absent colour, from the model.
+  void ComputeTargetHistogram();
+  // Moves `position` on this frame; left unchanged when the window holds no model colour.
+  SearchOutcome Search(RgbView frame, PointI& position, int maxIterations);
+
+  // Max(Trunc(1.2 x the model's larger side), 2R + 1).
+  int WindowSide() const;
+  int ModelWidth() const { return model_.width; }
+  int ModelHeight() const { return model_.height; }
+  // The colour of the first empty bin of the target histogram, white when none is empty.
+  Rgb AbsentColour() const { return absent_; }
+  std::span<const double> TargetHistogram() const { return target_; }
+
+ private:
+  struct BinCache;
+  int PixelBin(const std::uint8_t* rgb) const;
+  void FillWindow(RgbView frame, PointI position, int side);
+  void ComputeBackgroundWeights(int side);
+  void ComputeCandidate(int side);
+  bool ComputeShift(int side, PointI corner, double& dx, double& dy, SearchOutcome& outcome);
+
+  int radius_ = 40;
+  HistogramBins bins_{kTrackerBins};
+  std::unique_ptr<BinCache> cache_;
+  // The model: its box in the frame, its mask and its pixels (R, G, B).
+  PolygonMask model_;
+  std::vector<std::uint8_t> modelPicture_;
+  // Ban zones rasterised over the whole frame; empty when there is none.
+  std::vector<std::uint8_t> banned_;
+  int banWidth_ = 0;
+  int banHeight_ = 0;
+  // Histograms have one slot more than the bins: the pixels that must not count (outside the
+  // frame, inside a ban zone) go there, and the target never holds it.
+  std::vector<double> target_;
+  // Per-frame histograms list the bins they touched, so that clearing them costs what filling
+  // them did rather than a pass over every bin: a small window meets a few dozen colours.
+  struct SparseBins {
+    std::vector<double> value;
+    std::vector<std::uint16_t> used;
+    void Resize(std::size_t slots, double empty);
+    double& At(std::uint16_t bin, double empty);
+    void Clear(double empty);
+  };
+  SparseBins candidate_;  // kernel amounts, divided by candidateSum_ when read
+  double candidateSum_ = 0;
+  SparseBins background_;  // counts of the window's corners
+  SparseBins binWeights_;  // each bin's pixel weight once worked out, -1 before
+  std::vector<std::uint16_t> window_;
+  Rgb absent_{255, 255, 255};
+};
+
+}  // namespace kinovia
