@@ -1,0 +1,48 @@
+#include "cli/CliWork.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+#include "cli/CliClip.h"
+#include "core/Numbers.h"
+#include "logic/session/WorkFile.h"
+
+namespace kinovia::cli {
+
+PointD PictureMapping::ToFraction(PointI p) const {
+  return {std::clamp(p.x / Width(), 0.0, 1.0), std::clamp(p.y / Height(), 0.0, 1.0)};
+}
+
+PointI PictureMapping::ToView(PointD f) const {
+  return {RoundToInt(f.x * Width()), RoundToInt(f.y * Height())};
+}
+
+double PictureMapping::Width() const { return std::max(video_.PictureWidth(), 1); }
+double PictureMapping::Height() const { return std::max(video_.PictureHeight(), 1); }
+
+ExitStatus Fail(const Message& message, CliStreams streams) {
+  streams.err << PlainText(message) << '\n';
+  return ExitStatus::Failed;
+}
+
+std::unique_ptr<LoadedWork> LoadWork(const std::string& path, const Options& options,
+                                     CliStreams streams) {
+  const auto opened = OpenWorkFile(path);
+  if (!opened) {
+    Fail(opened.Failure(), streams);
+    return nullptr;
+  }
+  const OpenedWork& result = opened.Value();
+  auto work = std::make_unique<LoadedWork>(options);
+  if (!OpenClip(work->video, std::nullopt, result.clip, streams)) return nullptr;
+  work->transparentMode = result.work.transparentMode;
+  work->video.SetWorkMode(work->transparentMode ? WorkingMode::Transparent
+                                                : WorkingMode::FixedAxes);
+  ApplyMontage(result.work.montage, work->video.Source()->FrameCount(), work->montage);
+  work->session.Restore(result.work);
+  work->clipName = std::filesystem::path(result.clip).filename().string();
+  return work;
+}
+
+}  // namespace kinovia::cli
