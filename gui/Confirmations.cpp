@@ -5,10 +5,10 @@
 
 namespace kinovia {
 
-Message QuitMessage(bool clipOpen) {
+Message QuitMessage(bool workToSave) {
   Message m;
   m.icon = MessageIcon::Confirmation;
-  if (clipOpen) {
+  if (workToSave) {
     m.buttons = {txt::ButtonGuardar, txt::ButtonCancelar, txt::ButtonSalir};
     m.Line(txt::SaveWorkLine).Blank();
   } else {

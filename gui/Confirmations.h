@@ -7,8 +7,9 @@ namespace kinovia {
 
 enum class LeaveChoice { Save, Cancel, Leave };
 
-// "Guardar", "Cancelar", "Salir" with a clip open; without one only "Cancelar" and "Salir".
-Message QuitMessage(bool clipOpen);
+// "Guardar", "Cancelar", "Salir" when the work differs from its saved state; else only
+// "Cancelar" and "Salir".
+Message QuitMessage(bool workToSave);
 // "Guardar", "Cancelar", "Ignorar" before another file replaces the open clip.
 Message FileChangeMessage();
 // The pressed button of either message as a choice.

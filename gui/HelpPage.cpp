@@ -1,12 +1,12 @@
 #include "gui/HelpPage.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 
 #include "core/Language.h"
+#include "gui/export/ProgramLauncher.h"
 #include "resources/TxtApp.h"
 #include "resources/TxtCommon.h"
 
@@ -26,16 +26,19 @@ QString HelpPagePath() {
 }
 
 void OpenHelpPage(const QString& section, const std::function<int(const Message&)>& show) {
-  if (const QString path = HelpPagePath(); !path.isEmpty()) {
-    QUrl page = QUrl::fromLocalFile(path);
-    page.setFragment(section);
-    if (QDesktopServices::openUrl(page)) return;
-  }
+  const QString path = HelpPagePath();
   Message m;
   m.icon = MessageIcon::Warning;
   m.buttons = {txt::ButtonOk};
-  m.Line(txt::HelpOpenFailed).Line(txt::HelpFolderMissing);
-  show(m);
+  m.Line(txt::HelpOpenFailed);
+  if (path.isEmpty()) {
+    show(m.Line(txt::HelpFolderMissing));
+    return;
+  }
+  QUrl page = QUrl::fromLocalFile(path);
+  page.setFragment(section);
+  OpenOnDesktop(page.toString().toStdString(),
+                [show, m]() mutable { show(m.Line(txt::HelpNoBrowser)); });
 }
 
 }  // namespace kinovia

@@ -140,7 +140,8 @@ bool MainWindow::OpenFile(const QString& path) {
 bool MainWindow::SetMode(WorkingMode mode) {
   if (mode == Mode()) return true;
   if (!ModeOffered(mode, permissions_)) return false;
-  if (mode == WorkingMode::Montage && (!ClipOpen() || video_->FrameCount() < 2)) {
+  // The clip's frames, not the visible ones: hidden frames can always be shown again.
+  if (mode == WorkingMode::Montage && (!ClipOpen() || video_->Source()->FrameCount() < 2)) {
     UpdateToolBars();
     return false;
   }
@@ -182,7 +183,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   if (confirmQuit_ && !closeWithoutAsking_) {
-    const Message question = QuitMessage(ClipOpen());
+    const Message question = QuitMessage(WorkModified());
     const LeaveChoice choice = LeaveChoiceOf(question, ShowMessage(question));
     if (choice == LeaveChoice::Cancel || (choice == LeaveChoice::Save && !SaveWork())) {
       event->ignore();

@@ -18,6 +18,7 @@
 #include "gui/Modes.h"
 #include "gui/RecentFiles.h"
 #include "gui/ValueDialog.h"
+#include "logic/session/WorkFile.h"
 
 class QAction;
 class QKeyEvent;
@@ -49,7 +50,6 @@ class OpeningProgress;
 class ResultsWindow;
 class RecoveryKeeper;
 struct OpenedWork;
-struct WorkFileContent;
 struct ResultsFacts;
 enum class ViewToolKind : std::uint8_t;
 struct SessionOptions;
@@ -94,7 +94,8 @@ class MainWindow : public QMainWindow {
   bool SaveWork();
   bool ClipOpen() const;
   // The start-up timer's work: the sample clips written and one of them opened.
-  void OpenSampleClip(int secondOfMinute);
+  // False when none was opened.
+  bool OpenSampleClip(int secondOfMinute);
 
   WorkingMode Mode() const;
   VideoControl& Video() const { return *video_; }
@@ -189,6 +190,10 @@ class MainWindow : public QMainWindow {
 
   // The work as a work file holds it; empty without a clip.
   WorkFileContent CurrentWork() const;
+  // The work as last saved or opened: the questions about saving are asked only when the work
+  // differs from it, so an undo back to the saved state leaves nothing to save.
+  void KeepAsSaved() { savedWork_ = CurrentWork(); }
+  bool WorkModified() const;
   // Opens the work's clip and restores the session, montage and frame (MainWindowWork.cpp).
   bool ApplyOpenedWork(OpenedWork result, const std::string& path);
 
@@ -199,6 +204,7 @@ class MainWindow : public QMainWindow {
   // Offers the work of a program that did not close normally; true when one was recovered.
   bool OfferRecovery();
   std::unique_ptr<RecoveryKeeper> recovery_;
+  WorkFileContent savedWork_;
   bool recoveryWarned_ = false;
 
   // "Ocultar la imagen" and "Colores" (MainWindowPicture.cpp).
@@ -225,6 +231,9 @@ class MainWindow : public QMainWindow {
 
   // The clip (MainWindowClip.cpp).
   void ShowCurrentFrame();
+  void ShowWelcome(bool sampleOpened);
+  // Draws the current frame once the events in hand are handled, however many moves they made.
+  void ScheduleFrameRedraw();
   void CloseClip();
   void TakeScreenshot(const QString& path);
   void CreateVideo();
@@ -324,6 +333,7 @@ class MainWindow : public QMainWindow {
   bool confirmFileChange_ = true;
   bool closeWithoutAsking_ = false;
   QString screenshotPath_;
+  bool frameRedrawPending_ = false;
 
   // Opening a long clip (MainWindowOpening.cpp).
   void WireOpeningProgress();

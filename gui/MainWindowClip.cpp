@@ -41,6 +41,7 @@ void MainWindow::CreateVideo() {
     QMetaObject::invokeMethod(
         this, [this] { ShowCurrentFrame(); }, Qt::QueuedConnection);
   };
+  video_->onPositionChanged = [this] { ScheduleFrameRedraw(); };
   video_->onModeChanged = [this] {
     UpdateToolBars();
     UpdateFields();
@@ -80,6 +81,7 @@ bool MainWindow::LoadClip(const QString& path) {
   RefreshCursor();
   // The work on the previous clip was saved or left on purpose before this one opened.
   DiscardRecovery();
+  KeepAsSaved();
   return true;
 }
 
@@ -93,13 +95,21 @@ void MainWindow::CloseClip() {
 }
 
 void MainWindow::StepTo(int frame) {
-  if (!ClipOpen()) return;
-  const int before = video_->CurrentSourceFrame();
-  video_->GoToMontageIndex(frame);
-  if (video_->CurrentSourceFrame() != before) ShowCurrentFrame();
+  if (ClipOpen()) video_->GoToMontageIndex(frame);
+}
+
+void MainWindow::ScheduleFrameRedraw() {
+  if (std::exchange(frameRedrawPending_, true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (frameRedrawPending_) ShowCurrentFrame();
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::ShowCurrentFrame() {
+  frameRedrawPending_ = false;
   if (!ClipOpen()) return;
   Bitmap bitmap;
   bitmap.Resize(video_->PictureWidth(), video_->PictureHeight());
@@ -129,24 +139,31 @@ void MainWindow::TakeScreenshot(const QString& path) {
 void MainWindow::Start(const QString& file, bool welcome) {
   startTimer_ = new QTimer(this);
   startTimer_->setSingleShot(true);
-  connect(startTimer_, &QTimer::timeout, this, [this, file] {
-    if (OfferRecovery()) return;
-    if (!file.isEmpty())
-      OpenFile(file);
-    else
-      OpenSampleClip(QTime::currentTime().second());
+  connect(startTimer_, &QTimer::timeout, this, [this, file, welcome] {
+    bool sampleOpened = false;
+    if (!OfferRecovery()) {
+      if (!file.isEmpty())
+        OpenFile(file);
+      else
+        sampleOpened = OpenSampleClip(QTime::currentTime().second());
+    }
+    if (welcome) ShowWelcome(sampleOpened);
   });
   startTimer_->start(0);
-  if (welcome) {
-    Message m;
-    m.icon = MessageIcon::Information;
-    m.buttons = {txt::ButtonOk};
-    m.Line(txt::StartupLine1).Line(txt::StartupLine2).Blank().Line(txt::StartupLine3);
-    ShowMessage(m);
-  }
 }
 
-void MainWindow::OpenSampleClip(int secondOfMinute) {
+// Over what the start opened: the sentence about the sample clip only when one was opened.
+void MainWindow::ShowWelcome(bool sampleOpened) {
+  Message m;
+  m.icon = MessageIcon::Information;
+  m.buttons = {txt::ButtonOk};
+  m.Line(txt::StartupLine1);
+  if (sampleOpened) m.Line(txt::StartupLine2);
+  m.Blank().Line(txt::StartupLine3);
+  ShowMessage(m);
+}
+
+bool MainWindow::OpenSampleClip(int secondOfMinute) {
   const std::filesystem::path folder = TemporaryFolder();
   if (!WriteSampleClips(folder)) {
     Message m;
@@ -154,11 +171,11 @@ void MainWindow::OpenSampleClip(int secondOfMinute) {
     m.buttons = {txt::ButtonOk};
     m.Line(txt::SampleWriteFailed);
     ShowMessage(m);
-    return;
+    return false;
   }
   const SampleClip clip = secondOfMinute % 2 == 1 ? SampleClip::Cylindre : SampleClip::Parabole;
   const auto path = folder / (std::string(SampleClipName(clip)) + ".avi");
-  OpenClip(QString::fromStdString(path.string()));
+  return OpenClip(QString::fromStdString(path.string()));
 }
 
 }  // namespace kinovia

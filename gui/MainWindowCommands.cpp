@@ -135,7 +135,7 @@ bool MainWindow::HasDefaultName() const {
 void MainWindow::onZoomFieldClicked() { view_->ResetZoom(); }
 
 bool MainWindow::ConfirmFileChange() {
-  if (!ClipOpen() || !confirmFileChange_) return true;
+  if (!WorkModified() || !confirmFileChange_) return true;
   const Message question = FileChangeMessage();
   switch (LeaveChoiceOf(question, ShowMessage(question))) {
     case LeaveChoice::Save:

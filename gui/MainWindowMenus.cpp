@@ -33,7 +33,10 @@ void MainWindow::BuildPresentationMenu(QMenu* menu) {
   auto& items = pointingItems_;
   items.undo = AddCommand(menu, txt::ButtonCancelar, [this] { session_->Undo(); });
   QMenu* goTo = menu->addMenu(QTxt(txt::MenuIrA));
-  AddCommand(goTo, txt::MenuIrUltimaPunteada, [this] { StepTo(session_->LastPointedFrame()); });
+  // The session names a frame of the clip; the montage may number it otherwise.
+  AddCommand(goTo, txt::MenuIrUltimaPunteada, [this] {
+    if (ClipOpen()) video_->GoToSourceFrame(session_->LastPointedFrame());
+  });
   AddCommand(goTo, txt::MenuIrImagenN, [this] { onFrameFieldClicked(); });
   QMenu* draw = menu->addMenu(QTxt(txt::MenuDibujar));
   AddCommand(draw, txt::MenuDibujarUltima, [this] {

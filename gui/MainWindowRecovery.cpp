@@ -78,6 +78,8 @@ bool MainWindow::OfferRecovery() {
       continue;
     }
     if (!ApplyOpenedWork(opened.Value(), orphan)) continue;
+    // The recovered work is in no file of the user's yet.
+    savedWork_ = {};
     // Our own copy first, then the orphan goes: at no moment is the work in no file.
     recovery_->Discard({});
     if (recovery_->Write(CurrentWork())) RemoveRecoveryFile(orphan);

@@ -24,9 +24,9 @@ class WindowSaveUi : public SaveCommandUi {
   WindowSaveUi(MainWindow& window, RecentFiles& recent) : window_(window), recent_(recent) {}
 
   std::optional<std::string> AskSaveName() override {
-    const QString path = QFileDialog::getSaveFileName(&window_, QTxt(txt::MenuGuardar),
+    const QString path = QFileDialog::getSaveFileName(&window_, QTxt(txt::WorkSaveTitle),
                                                       QString::fromStdString(recent_.Directory()),
-                                                      QTxt(txt::WorkFilter));
+                                                      QTxt(txt::WorkSaveFilter));
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
   }
@@ -51,13 +51,17 @@ WorkFileContent MainWindow::CurrentWork() const {
   return work;
 }
 
+bool MainWindow::WorkModified() const { return ClipOpen() && !SameWork(CurrentWork(), savedWork_); }
+
 bool MainWindow::SaveWork() {
   const WorkFileContent work = CurrentWork();
   WindowSaveUi ui(*this, recent_);
   const auto saved = SaveWorkCommand(ClipOpen(), work, ui);
-  if (saved) recent_.Add(*saved);
-  if (saved) recovery_->Discard(work);
-  return saved.has_value();
+  if (!saved) return false;
+  recent_.Add(*saved);
+  recovery_->Discard(work);
+  savedWork_ = work;
+  return true;
 }
 
 bool MainWindow::OpenWork(const QString& path) {
@@ -86,6 +90,7 @@ bool MainWindow::ApplyOpenedWork(OpenedWork result, const std::string& path) {
   ShowCurrentFrame();
   // Once more: the fields show the saved frame, reached after the session was restored.
   onSessionChanged();
+  KeepAsSaved();
   if (repaired) ShowMessage(*repaired);
   return true;
 }

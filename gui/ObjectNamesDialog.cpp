@@ -57,6 +57,8 @@ void ObjectNamesDialog::Load(const Session& data, bool transparent) {
   for (int o = 0; o < data.MarksPerFrame(); ++o)
     rows_.push_back({data.ObjectName(o), data.ObjectColour(o), data.ObjectVisible(o)});
   elementColour_ = data.ElementColour();
+  sheetName_.reset();
+  if (transparent) sheetName_ = data.SheetName();
   Build(transparent);
 }
 
@@ -86,13 +88,24 @@ void ObjectNamesDialog::Build(bool transparent) {
     grid_->addWidget(name, row, 3);
   }
   const int last = int(rows_.size());
-  if (transparent) grid_->addWidget(new QLabel(QTxt(txt::NomCouleurTransparent), table_), last, 3);
+  if (sheetName_) {
+    // The sheet is a frame of reference of its own: the results name it after this.
+    grid_->addWidget(new QLabel(QTxt(txt::NomCouleurTransparent), table_), last, 3);
+    auto* name = new QLineEdit(QString::fromStdString(*sheetName_), table_);
+    name->setObjectName("EditSheetName");
+    name->setToolTip(QTxt(txt::NomCouleurNameHint));
+    connect(name, &QLineEdit::textChanged, this,
+            [this](const QString& text) { sheetName_ = text.toStdString(); });
+    grid_->addWidget(name, last + 1, 3);
+  }
   auto* element = new QPushButton(SymbolIcon(0, elementColour_), QString(), table_);
   connect(element, &QPushButton::clicked, this, [this] { ChooseColour(-1); });
-  grid_->addWidget(element, last + 1, 0);
+  grid_->addWidget(element, ElementRow(), 0);
   grid_->addWidget(new QLabel(transparent ? QTxt(txt::NomCouleurElement) : QString(), table_),
-                   last + 1, 3);
+                   ElementRow(), 3);
 }
+
+int ObjectNamesDialog::ElementRow() const { return int(rows_.size()) + (sheetName_ ? 2 : 1); }
 
 // Row -1 is the element colour (axes, scale and sheet).
 void ObjectNamesDialog::ChooseColour(int row) {
@@ -100,8 +113,8 @@ void ObjectNamesDialog::ChooseColour(int row) {
   const QColor chosen = QColorDialog::getColor(QColourOf(colour), this);
   if (!chosen.isValid()) return;
   colour = ToBgr(chosen);
-  auto* button = qobject_cast<QPushButton*>(
-      grid_->itemAtPosition(row < 0 ? int(rows_.size()) + 1 : row, 0)->widget());
+  auto* button =
+      qobject_cast<QPushButton*>(grid_->itemAtPosition(row < 0 ? ElementRow() : row, 0)->widget());
   if (button) button->setIcon(SymbolIcon(std::max(row, 0), colour));
 }
 
@@ -113,6 +126,7 @@ void ObjectNamesDialog::Store(Session& data) const {
     data.SetObjectVisibility(o, row.visible);
   }
   data.SetElementColour(elementColour_);
+  if (sheetName_) data.SetSheetName(*sheetName_);
 }
 
 }  // namespace kinovia

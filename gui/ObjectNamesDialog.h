@@ -3,6 +3,7 @@
 // visibility and its name; closing it writes them back into the session.
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,11 @@ class ObjectNamesDialog : public QDialog {
  private:
   void Build(bool transparent);
   void ChooseColour(int row);
+  int ElementRow() const;
 
   std::vector<ObjectRow> rows_;
   std::uint32_t elementColour_ = 0;
+  std::optional<std::string> sheetName_;  // in the transparent mode only
   QGridLayout* grid_ = nullptr;
   QWidget* table_ = nullptr;
 };

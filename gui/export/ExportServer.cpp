@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <filesystem>
 
 #include "gui/QtText.h"
 #include "gui/RecentFiles.h"
@@ -29,6 +30,16 @@ FileDialogTexts DialogTextsOf(ExportFormat format) {
     return {txt::ExportCsvTitle, txt::ExportCsvFilter, txt::ExportCsvDone, txt::ExportCsvExtension};
   return {txt::ExportTextTitle, txt::ExportTextFilter, txt::ExportTextDone,
           txt::ExportTextExtension};
+}
+
+Message WorkbookNotOpenedMessage(ExportFormat format) {
+  Message m;
+  m.icon = MessageIcon::Warning;
+  m.buttons = {txt::ButtonOk};
+  m.Line(txt::ExportErrorDetected)
+      .Blank()
+      .Line(format == ExportFormat::Ods ? txt::ExportNoOpenOffice : txt::ExportNoExcel);
+  return m;
 }
 
 }  // namespace
@@ -86,19 +97,20 @@ void ExportServer::ExportToFile(const Lines& lines, ExportFormat format) {
   Show(MessageIcon::Information, {txt::ButtonOk}, {texts.done, {}, texts.extension});
 }
 
-bool ExportServer::ExportWorkbook(const Matrix& matrix, ExportFormat format) {
+void ExportServer::ExportWorkbook(const Matrix& matrix, ExportFormat format) {
   const std::string path = FreshWorkbookPath(format);
   const auto written = WriteExport(format, {{}, matrix}, path);
   if (!written) {
     showMessage_(written.Failure());
-    return false;
+    return;
   }
-  if (OpenWorkbook(path, format)) return true;
-  Show(MessageIcon::Warning, {txt::ButtonOk},
-       {txt::ExportErrorDetected,
-        {},
-        format == ExportFormat::Ods ? txt::ExportNoOpenOffice : txt::ExportNoExcel});
-  return false;
+  // Nothing can show it: the copy would only clutter the temporary folder.
+  const auto show = showMessage_;
+  OpenWorkbook(path, format, [path, format, show] {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    show(WorkbookNotOpenedMessage(format));
+  });
 }
 
 std::string ExportServer::RegressiPath() const {

@@ -29,8 +29,9 @@ class ExportServer {
   bool CopyToClipboard(const Lines& lines, bool showMessage);
   // Asks for a file name and writes the tab-separated lines (Text) or their CSV form (Csv).
   void ExportToFile(const Lines& lines, ExportFormat format);
-  // Writes the matrix as a workbook in the temporary folder and opens it (Xlsx or Ods).
-  bool ExportWorkbook(const Matrix& matrix, ExportFormat format);
+  // Writes the matrix as a workbook in the temporary folder and opens it (Xlsx or Ods); when no
+  // program can show it, says so (maybe later) and removes it.
+  void ExportWorkbook(const Matrix& matrix, ExportFormat format);
   // Hands the lines to Regressi; `variables` is the table's number of data columns.
   void ExportRegressi(Lines lines, int variables);
 

@@ -1,8 +1,14 @@
 #include "gui/export/ProgramLauncher.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <memory>
+
+#include "core/TempFolder.h"
 
 namespace kinovia {
 namespace {
@@ -23,11 +29,45 @@ bool StartProgram(const ProgramCall& call) {
   return QProcess::startDetached(executable, arguments);
 }
 
-bool OpenWorkbook(const std::string& path, ExportFormat format) {
-  const ProgramCall desktop{"xdg-open", {path}};
+void OpenOnDesktop(const std::string& target, std::function<void()> failed) {
+  static int calls = 0;
+  // xdg-open may wait for the application it starts: it runs detached, and only its failure
+  // leaves a word in a file of ours. The target is an argument of the shell, never its text.
+  const QString mark =
+      QString::fromStdString(TemporaryFolder()) +
+      QString("/Kinovia-open-%1-%2.failed").arg(QCoreApplication::applicationPid()).arg(++calls);
+  const bool started = StartProgram(
+      {"sh",
+       {"-c", "xdg-open \"$1\" >/dev/null 2>&1 || : > \"$2\"", "sh", target, mark.toStdString()}});
+  if (!started || Executable("xdg-open").isEmpty()) {
+    failed();
+    return;
+  }
+  constexpr int kPollMs = 100;
+  constexpr int kPolls = 100;  // xdg-open fails within a second or two when nothing can open
+  auto* poll = new QTimer(qApp);
+  auto left = std::make_shared<int>(kPolls);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, left, mark, failed = std::move(failed)] {
+    const bool failedNow = QFile::exists(mark);
+    if (!failedNow && --*left > 0) return;
+    poll->stop();
+    poll->deleteLater();
+    if (!failedNow) return;
+    QFile::remove(mark);
+    failed();
+  });
+  poll->start(kPollMs);
+}
+
+void OpenWorkbook(const std::string& path, ExportFormat format, std::function<void()> failed) {
   const ProgramCall calc{"soffice", {"--calc", path}};
-  if (format == ExportFormat::Ods) return StartProgram(calc) || StartProgram(desktop);
-  return StartProgram(desktop) || StartProgram(calc);
+  if (format == ExportFormat::Ods) {
+    if (!StartProgram(calc)) OpenOnDesktop(path, std::move(failed));
+    return;
+  }
+  OpenOnDesktop(path, [calc, failed = std::move(failed)] {
+    if (!StartProgram(calc)) failed();
+  });
 }
 
 }  // namespace kinovia

@@ -516,7 +516,7 @@ void ResultsWindow::Refresh() {
   results = std::move(table->results);
   tables_.Current() = std::move(table->layout);
   tables_.Current().UpdateSize(results.RowCount());
-  if (results.ObjectCount() != objectCount_) FillObjectLists();
+  if (results.ObjectCount() != objectCount_ || ListedNames() != listedNames_) FillObjectLists();
   // The formula page's lists copy every column: made only while it is on show.
   if (page_ == Page::Formula) UpdateFormulaAxes();
   tableModel_->Update(ObjectNames(), TableOptionsOf(options_), changed.first, changed.last);
@@ -555,12 +555,21 @@ void ResultsWindow::RestoreGraph() {
   if (CurrentGraph()) RefreshPage(true);
 }
 
+// In the transparent mode the first frame of reference is the sheet's, by its name.
+std::vector<std::string> ResultsWindow::ListedNames() const {
+  std::vector<std::string> names = ObjectNames();
+  names.insert(names.begin(),
+               session_.TransparentMode() ? session_.SheetName() : Txt(txt::GraphCameraFrame));
+  return names;
+}
+
 void ResultsWindow::FillObjectLists() {
   objectCount_ = results_.Current().ObjectCount();
+  listedNames_ = ListedNames();
   objectMenu_->clear();
   for (QComboBox* frames : {frame_, vectorFrame_}) {
     frames->clear();
-    frames->addItem(QTxt(txt::GraphCameraFrame));
+    frames->addItem(QString::fromStdString(listedNames_.front()));
   }
   for (int o = 0; o < objectCount_; ++o) {
     const QString name = QString::fromStdString(session_.ObjectName(o));

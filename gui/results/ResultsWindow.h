@@ -110,6 +110,7 @@ class ResultsWindow : public QMainWindow {
   void UpdateUndoCaption();
   void ShowReticle(double x, double y);
   std::vector<std::string> ObjectNames() const;
+  std::vector<std::string> ListedNames() const;
   void UpdateFormulaAxes();
   // The data a graph page shows: its construction elements stay while this stays.
   QString SelectionKey() const;
@@ -165,6 +166,9 @@ class ResultsWindow : public QMainWindow {
   std::unique_ptr<ExportServer> export_;
   std::function<std::string()> exportTitle_;
   int objectCount_ = -1;
+  // The names the object lists show, the frame of reference first: another clip or a new name
+  // must show in them, though the number of objects stays.
+  std::vector<std::string> listedNames_;
   bool derived_ = false;  // speeds, accelerations and polar quantities could be computed
 
   QStackedWidget* stack_ = nullptr;

@@ -126,6 +126,11 @@ void TrackingMode::Enter(int radius, int shapeOption, bool showSearchZone) {
   SetContourShape(ShapeFromOption(shapeOption));
   banZone_.Cancel();
   tracker_.Reset(session_.MarksPerFrame(), video_.FrameCount());
+  contour_.Cancel();
+  // A run leaves the clip on its last frame, where no sequence can start: the next contour is
+  // drawn where the motion begins.
+  if (video_.IsOpen() && video_.CurrentMontageIndex() >= video_.FrameCount() - 1)
+    video_.GoToMontageIndex(0);
   SetSearchRadius(radius);
   showSearchZone_ = showSearchZone;
   SetTool(TrackingTool::None);

@@ -302,8 +302,11 @@ void MarkStore::EnsureRanks() const {
   ranksValid_ = true;
 }
 
+// A frame whose marks were all withdrawn keeps its container, but is no longer pointed.
 int MarkStore::LastContainerFrame() const {
-  return containers_.empty() ? 0 : containers_.back()->Frame();
+  const auto last = std::find_if(containers_.rbegin(), containers_.rend(),
+                                 [](const auto& c) { return !c->Marks().empty(); });
+  return last == containers_.rend() ? 0 : (*last)->Frame();
 }
 
 int MarkStore::MarksOnFrame(int frame) const {

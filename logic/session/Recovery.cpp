@@ -1,15 +1,14 @@
 #include "logic/session/Recovery.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <functional>
 
 #include "core/IniFile.h"
+#include "core/Processes.h"
 
 namespace kinovia {
 namespace {
@@ -29,8 +28,6 @@ std::optional<long> ProcessIdOf(const std::string& name) {
   return pid;
 }
 
-bool Running(long pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
-
 }  // namespace
 
 std::string RecoveryFilePath(const std::string& folder, long processId) {
@@ -44,7 +41,8 @@ std::vector<std::string> OrphanRecoveryFiles(const std::string& folder) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     const auto pid = ProcessIdOf(entry.path().filename().string());
-    if (!pid || *pid == long(::getpid()) || Running(*pid) || !entry.is_regular_file(error))
+    if (!pid || *pid == long(::getpid()) || SameProgramRunning(*pid) ||
+        !entry.is_regular_file(error))
       continue;
     found.push_back({entry.last_write_time(error), entry.path().string()});
   }
@@ -57,9 +55,7 @@ std::vector<std::string> OrphanRecoveryFiles(const std::string& folder) {
 bool RecoveryKeeper::NoteChange() { return ++changes_ >= kRecoveryChangeCount; }
 
 bool RecoveryKeeper::Differs(const WorkFileContent& work) const {
-  WorkFileContent shown = work;
-  shown.imageNumber = baseline_.imageNumber;
-  return !(shown == baseline_);
+  return !SameWork(work, baseline_);
 }
 
 bool RecoveryKeeper::Write(const WorkFileContent& work) {

@@ -436,8 +436,10 @@ void Session::SetObjectName(int object, const std::string& name) {
   if (TransparentMode()) store = &sheetStore_;
   if (store == nullptr) return;
   auto& names = store->MutableNames();
-  if (object < 0 || object >= static_cast<int>(names.size())) return;
+  if (object < 0 || object >= static_cast<int>(names.size()) || names[object] == name) return;
   names[object] = name;
+  // The results' headings and lists name the objects.
+  context_.ResultsStale();
 }
 
 void Session::StepColour(int object, bool forward) {
@@ -461,6 +463,24 @@ bool Session::ObjectVisible(int object) const {
     return true;
   }
   return visibilities_[object];
+}
+
+// The sheet's store names its one object first, then the sheet itself.
+constexpr std::size_t kSheetNameIndex = 1;
+
+std::string Session::SheetName() const {
+  const auto& names = sheetStore_.Names();
+  return names.size() > kSheetNameIndex ? names[kSheetNameIndex]
+                                        : MarkStore::DefaultName(int(kSheetNameIndex));
+}
+
+void Session::SetSheetName(const std::string& name) {
+  auto& names = sheetStore_.MutableNames();
+  if (names.size() <= kSheetNameIndex)
+    names.resize(kSheetNameIndex + 1, MarkStore::DefaultName(int(kSheetNameIndex)));
+  if (names[kSheetNameIndex] == name) return;
+  names[kSheetNameIndex] = name;
+  context_.ResultsStale();
 }
 
 std::string Session::ObjectName(int object) const {

@@ -145,6 +145,9 @@ class Session : private IUndoTarget {
   Colour ObjectColour(int object) const;
   bool ObjectVisible(int object) const;
   std::string ObjectName(int object) const;
+  // The transparent sheet's name as a frame of reference ("del transparente", say).
+  std::string SheetName() const;
+  void SetSheetName(const std::string& name);
 
   // Calibration.
   void SetScaleSelection(Scale::SegmentKind segment);

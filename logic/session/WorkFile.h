@@ -103,6 +103,9 @@ Result<WorkFileContent> ReadWorkFile(const IniFile& ini, const std::string& path
 
 // The session's state as a work file holds it; Session::Restore brings it back.
 WorkFileContent CaptureSession(const Session& data);
+// Whether two works are the same to their user: the frame on show aside, and the frames whose
+// marks were all withdrawn counted as never pointed.
+bool SameWork(const WorkFileContent& a, const WorkFileContent& b);
 SavedMontage CaptureMontage(const Montage& montage);
 // Gives the reopened clip its saved montage; a montage saved for a clip of another length, or one
 // that contradicts itself, leaves every frame visible and unshifted. False in that case.

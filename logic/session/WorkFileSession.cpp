@@ -35,6 +35,13 @@ SavedStore CaptureStore(const MarkStore& store) {
   return out;
 }
 
+SavedStore WithoutEmptyFrames(SavedStore store) {
+  std::erase_if(store.containers, [](const SavedFrameMarks& c) { return c.marks.empty(); });
+  std::int32_t rank = 0;
+  for (SavedFrameMarks& container : store.containers) container.rank = rank++;
+  return store;
+}
+
 void ApplyAxes(const SavedAxes& saved, Axes& axes) {
   axes.SetDirectX(saved.directX);
   axes.SetDirectY(saved.directY);
@@ -170,6 +177,16 @@ void Session::ApplyWork(const WorkFileContent& work) {
   ApplyStore(work.layerStore, sheetStore_);
   ApplyObjectArrays(work, fixedStore_.MarksPerFrame(), colours_, visibilities_);
   formulas_ = work.formulas;
+}
+
+bool SameWork(const WorkFileContent& a, const WorkFileContent& b) {
+  WorkFileContent left = a, right = b;
+  right.imageNumber = left.imageNumber;
+  for (WorkFileContent* work : {&left, &right}) {
+    work->fixedStore = WithoutEmptyFrames(std::move(work->fixedStore));
+    work->layerStore = WithoutEmptyFrames(std::move(work->layerStore));
+  }
+  return left == right;
 }
 
 }  // namespace kinovia

@@ -209,11 +209,16 @@ int VideoControl::SourceOfMontageIndex(int n) const {
 void VideoControl::GoToMontageIndex(int n) {
   Stop();
   const int target = SourceOfMontageIndex(n);
-  if (IsOpen() && target >= 0 && target != CurrentSourceFrame()) source_->SetPosition(target);
+  if (target >= 0) MoveSource(target);
 }
 
-void VideoControl::Seek(int sourceFrame) {
-  if (IsOpen()) source_->SetPosition(sourceFrame);
+void VideoControl::Seek(int sourceFrame) { MoveSource(sourceFrame); }
+
+void VideoControl::MoveSource(int sourceFrame) {
+  if (!IsOpen()) return;
+  const int before = CurrentSourceFrame();
+  source_->SetPosition(sourceFrame);
+  if (CurrentSourceFrame() != before && onPositionChanged) onPositionChanged();
 }
 
 double VideoControl::Interval() const { return IsOpen() ? source_->Interval() : 0; }

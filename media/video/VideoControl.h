@@ -40,6 +40,9 @@ class VideoControl : public IVideoFacts {
 
   // Notifications to the main window; absent ones are skipped.
   std::function<void()> onFrameChanged;  // after a frame was drawn
+  // After the current frame changed on the interface thread, whoever moved it: the window redraws
+  // from here so that no caller has to remember to. Playback ticks use onRepaintRequest instead.
+  std::function<void()> onPositionChanged;
   std::function<void()> onClipOpened;
   std::function<void()> onModeChanged;
   std::function<void()> onClipClosed;
@@ -126,6 +129,7 @@ class VideoControl : public IVideoFacts {
   // Replaces a running playback's snapshot with one of the same range.
   void RetakeSnapshot();
   bool GoAndTell(int montageIndex);
+  void MoveSource(int sourceFrame);
   bool TryOpen(VideoFramework framework, const std::string& fileName);
   void CloseAll();
   bool Opened(bool open);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -14,13 +15,16 @@
 #include <QtTest>
 #include <functional>
 
+#include "core/IniFile.h"
 #include "gui/Cursors.h"
 #include "gui/MainWindow.h"
 #include "gui/MessageBox.h"
 #include "gui/VideoView.h"
+#include "gui/results/ResultsWindow.h"
 #include "logic/session/Session.h"
 #include "logic/settings/Options.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/PointedSample.h"
 
 using namespace kinovia;
 using kinovia::test::AnswerNextModal;
@@ -34,6 +38,27 @@ QAction* FindAction(QWidget* window, const QString& caption) {
   for (QAction* action : window->findChildren<QAction*>())
     if (action->text() == caption) return action;
   return nullptr;
+}
+
+const char* const kParabole = KINOVIA_BINARY_DIR "/generated/samples/Parabole.avi";
+
+// Every item of the results window's drop-down lists, one a line.
+QString ListedInResults(const MainWindow& window) {
+  QStringList items;
+  for (const QComboBox* list : window.Results()->findChildren<QComboBox*>())
+    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+  return items.join('\n');
+}
+
+// The buttons of the question asked on closing the window, answered with "Cancelar".
+QStringList QuitButtons(MainWindow& window) {
+  QStringList captions;
+  AnswerNextModal([&captions](QWidget* box) {
+    for (auto* button : box->findChildren<QPushButton*>()) captions << button->text();
+    PressButton(box, "Cancelar");
+  });
+  if (window.close()) captions << "closed";
+  return captions;
 }
 
 std::vector<PointD> MarkPositions(const Session& data) {
@@ -143,6 +168,67 @@ class MainFormTest : public QObject {
     QVERIFY(!asking.close());
     asking.SetCloseWithoutAsking(true);
     QVERIFY(asking.close());
+  }
+
+  // "Guardar" is offered on quitting exactly when the work differs from what was last saved or
+  // opened: pupils taught to ignore a question that comes for nothing lose real work.
+  void SaveIsOfferedOnlyForAChangedWork() {
+    MainWindow window;
+    window.show();
+    window.OpenSampleClip(1);
+    QWidget* canvas = window.View()->Canvas();
+    const QPoint at(canvas->width() / 2, canvas->height() / 2);
+    QCOMPARE(QuitButtons(window), QStringList({"Cancelar", "Salir"}));
+    window.ActionOfTool(ToolAction::Mark)->trigger();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+    QCOMPARE(QuitButtons(window), QStringList({"Guardar", "Cancelar", "Salir"}));
+    QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);  // undone: back to the opened state
+    QCOMPARE(QuitButtons(window), QStringList({"Cancelar", "Salir"}));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+
+    const QString path = folder_.filePath("modified.knv");
+    QString title;
+    AnswerNextModal([path, &title](QWidget* dialog) {
+      title = dialog->windowTitle();
+      qobject_cast<QFileDialog*>(dialog)->selectFile(path);
+      AnswerNextModal([](QWidget* box) { PressButton(box, "Ok"); });
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QVERIFY(window.SaveWork());
+    QCOMPARE(title, QString::fromUtf8("Guardar un trabajo en un archivo KNV"));
+    QCOMPARE(QuitButtons(window), QStringList({"Cancelar", "Salir"}));
+
+    // Opening the saved work asks nothing (nothing changed) and leaves nothing to save.
+    QVERIFY(window.OpenFile(path));
+    QCOMPARE(window.CurrentSession().MarksCount(), 1);
+    QCOMPARE(QuitButtons(window), QStringList({"Cancelar", "Salir"}));
+    window.SetCloseWithoutAsking(true);
+  }
+
+  // The results window's lists of objects and frames of reference follow the names: a name given
+  // after the window was filled, or the next clip's names, must replace the old ones.
+  void ResultsListsFollowTheNames() {
+    IniFile ini;
+    WriteWorkFile(ini, PointedAtTheTruth(kParabole, SampleTruth(SampleClip::Parabole)));
+    const QString work = folder_.filePath("named.knv");
+    QVERIFY(ini.Save(work.toStdString()));
+    MainWindow window;
+    window.SetCloseWithoutAsking(true);
+    window.show();
+    QVERIFY(window.OpenFile(work));
+    FindAction(&window, "Tabla de valores")->trigger();
+    QVERIFY(window.Results());
+    QVERIFY(ListedInResults(window).contains("bola"));
+
+    AnswerNextModal([](QWidget* dialog) {
+      dialog->findChildren<QLineEdit*>()[0]->setText(QString::fromUtf8("del balón"));
+      PressButton(dialog, "Ok");
+    });
+    window.ActionOfTool(ToolAction::Names)->trigger();
+    FindAction(&window, "Tabla de valores")->trigger();
+    const QString listed = ListedInResults(window);
+    QVERIFY2(listed.contains(QString::fromUtf8("del balón")) && !listed.contains("bola"),
+             qPrintable(listed));
   }
 
   void TwoScalesOptionSwapsTheScaleButtons() {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Drives the real program under a virtual X server with a seeded random sequence of clicks, drags,
 # wheel turns, keys and menu openings for a bounded time. Fails on a crash, a sanitizer report or a
-# Qt warning; prints the seed so that a failure can be replayed:
+# Qt warning; prints the seed so that a failure can be replayed. The seed is fixed, so that every
+# run of the suite drives the same sequence; KINOVIA_RANDOM_SEED=random draws a new one:
 #   KINOVIA_RANDOM_SEED=<seed> KINOVIA_RANDOM_SECONDS=<s> tests/gui/RandomDriveTest.sh <kinovia>
 set -euo pipefail
 program=$1
 seconds=${KINOVIA_RANDOM_SECONDS:-40}
-seed=${KINOVIA_RANDOM_SEED:-$(( $(date +%s) % 100000 ))}
+seed=${KINOVIA_RANDOM_SEED:-27182}
+[ "$seed" = random ] && seed=$(( $(date +%s) % 100000 ))
 echo "random drive: seed $seed, ${seconds}s"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,7 +20,11 @@ timeout $((seconds + 120)) xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
   keys=(Left Right Up Down Home End Prior Next Escape Return Tab space BackSpace Delete
         plus minus equal 0 1 2 3 4 5 6 7 8 9 a m z ctrl+z ctrl+s ctrl+o shift+Left ctrl+Right)
   menus=(alt+a alt+e alt+v alt+p alt+m alt+h alt+r)
-  start() { "$program" >>"$work/stderr" 2>&1 & pid=$!; starts=$((starts + 1)); sleep 2; }
+  shown() { xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; }
+  start() {
+    "$program" >>"$work/stderr" 2>&1 & pid=$!; starts=$((starts + 1))
+    for _ in $(seq 1 300); do shown && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  }
   actions=0 starts=0
   start
   end=$((SECONDS + seconds))

@@ -18,40 +18,43 @@ timeout 260 xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
     return 1
   }
   window_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-  point() {  # point FIRST COUNT: clicks on the picture, each mark taking the clip one frame on
+  # The smallest visible window of that title: the message box over the main window.
+  smallest_window() {
+    for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      echo "$((WIDTH * HEIGHT)) $w"
+    done | sort -n | awk "NR == 1 && \$2 != \"\" { print \$2 }"
+  }
+  offer_shown() { [ "$(xdotool search --onlyvisible --name "^Kinovia$" 2>/dev/null | wc -l)" -ge 2 ]; }
+  point() {  # point FIRST COUNT: clicks about the middle of the window, on the picture
+    eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name "\.avi" | head -1)")"
     for k in $(seq $1 $(($1 + $2 - 1))); do
-      xdotool mousemove $((380 + 12 * k)) $((260 + 6 * k)) click 1
-      sleep 0.25
+      xdotool mousemove $((X + WIDTH / 2 - 120 + 12 * k)) $((Y + HEIGHT / 2 - 60 + 6 * k)) click 1
     done
   }
-  marks() { grep -c "^MarkXCoordinate" "$1" || true; }
+  marks() { grep -c "^MarkXCoordinate" "$1" 2>/dev/null || true; }
+  marks_are() { [ "$(marks "$1")" -eq "$2" ]; }
 
   "$program" --no-welcome >>"$work/stderr" 2>&1 &
   first=$!
   wait_for 60 window_shown "\.avi" || fail "no clip shown"
-  sleep 1
   recovery="$work/Kinovia-recovery-$first.knv"
 
   point 0 3
-  wait_for 40 test -s "$recovery" || fail "no recovery file 30 s after pointing"
-  cp "$recovery" "$work/after-timer.knv"
+  wait_for 40 marks_are "$recovery" 3 || fail "no recovery file of 3 marks 30 s after pointing"
   point 3 20
-  wait_for 10 bash -c "! cmp -s \"$recovery\" \"$work/after-timer.knv\"" \
-    || fail "20 changes did not write the recovery file"
-  sleep 0.5
+  wait_for 10 marks_are "$recovery" 23 || fail "20 changes did not write the recovery file"
   cp "$recovery" "$work/pointed.knv"
-  [ "$(marks "$work/pointed.knv")" -eq 23 ] || fail "$(marks "$work/pointed.knv") marks kept of 23"
   kill -KILL $first
   wait $first 2>/dev/null || true
   [ -s "$recovery" ] || fail "the recovery file did not outlive the program"
 
   "$program" --no-welcome >>"$work/stderr" 2>&1 &
   second=$!
-  # The offer shows first; its default button is "Recuperar". A second start under the
-  # sanitizers, beside other tests on two processors, once took over a minute to show it.
-  wait_for 120 window_shown "^Kinovia$" || fail "no recovery offer"
-  sleep 1
-  xdotool search --onlyvisible --name "^Kinovia$" windowactivate --sync 2>/dev/null || true
+  # The offer shows over the main window, which bears the same title until a clip opens; its
+  # default button is "Recuperar".
+  wait_for 90 offer_shown || fail "no recovery offer"
+  xdotool windowactivate --sync "$(smallest_window "^Kinovia$")" 2>/dev/null || true
   xdotool key Return
   again="$work/Kinovia-recovery-$second.knv"
   wait_for 30 test -s "$again" || fail "the recovered work was not kept in a file of its own"

@@ -1,9 +1,11 @@
 // The recovery file: written when the work differs from the last saved state, read back as the
 // same work, removed by a save, and found after its program died (not while it runs).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/IniFile.h"
@@ -94,14 +96,45 @@ TEST(Recovery, AFailedWriteLeavesTheLastCopyWhole) {
   EXPECT_TRUE(keeper.Differs(clip.Work()));
 }
 
+// A copy of this program that runs until it is killed.
+pid_t RunningCopy() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (;;) ::pause();
+  }
+  return child;
+}
+
+// A copy that ended but that nobody reaped yet: the process table still lists it.
+pid_t UnreapedCopy() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  siginfo_t info{};
+  ::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT);
+  return child;
+}
+
 TEST(Recovery, OnlyFilesOfEndedProgramsAreOffered) {
   const auto folder = FreshTestFolder("recovery");
+  const pid_t running = RunningCopy();
+  const pid_t unreaped = UnreapedCopy();
   const std::string ended = RecoveryFilePath(folder.string(), EndedProcessId());
-  const std::string mine = RecoveryFilePath(folder.string(), ::getppid());  // a running program
-  for (const auto& path : {ended, mine, (folder / "Kinovia-recovery-x1.knv").string(),
-                           (folder / "Kinovia.ini").string()})
+  const std::string zombie = RecoveryFilePath(folder.string(), unreaped);
+  // The id now belongs to another program (the test's parent): its writer is gone.
+  const std::string reused = RecoveryFilePath(folder.string(), ::getppid());
+  const std::string live = RecoveryFilePath(folder.string(), running);
+  for (const auto& path :
+       {ended, zombie, reused, live, (folder / "Kinovia-recovery-x1.knv").string(),
+        (folder / "Kinovia.ini").string()})
     ASSERT_TRUE(ReplaceFileContents(path, "[Video]\n"));
-  EXPECT_EQ(OrphanRecoveryFiles(folder.string()), std::vector<std::string>{ended});
+  auto offered = OrphanRecoveryFiles(folder.string());
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  ::waitpid(unreaped, nullptr, 0);
+  std::sort(offered.begin(), offered.end());
+  std::vector<std::string> expected{ended, zombie, reused};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(offered, expected);
 }
 
 }  // namespace

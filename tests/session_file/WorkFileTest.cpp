@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/Numbers.h"
@@ -196,6 +197,53 @@ std::vector<std::size_t> HistorySizes(PointedSession& session) {
   session.video.mode = WorkingMode::FixedAxes;
   session.data.SetTool(PointingTool::Mark);
   return sizes;
+}
+
+// "Save?" is asked exactly when the work differs from the saved one: stepping through the clip
+// is no change, a mark withdrawn (or undone) back to the saved state leaves none.
+TEST(SameWork, OnlyWhatTheUserChangedCounts) {
+  PointedSession rig;
+  rig.data.SetTool(PointingTool::Mark);
+  const WorkFileContent saved = CaptureSession(rig.data);
+  struct Case {
+    const char* change;
+    std::function<void(test::SessionRig&)> apply;
+    bool same;
+  };
+  const Case cases[] = {
+      {"nothing", [](test::SessionRig&) {}, true},
+      {"another frame on show", [](test::SessionRig& r) { r.video.frame = 9; }, true},
+      {"a mark pointed then withdrawn",
+       [](test::SessionRig& r) {
+         r.video.frame = 7;
+         r.data.PointMark({50, 60});
+         r.data.PointMark({70, 80});
+         r.data.MousePress(MouseButton::Right, {0, 0});
+         r.data.MousePress(MouseButton::Right, {0, 0});
+       },
+       true},
+      {"a mark pointed then undone",
+       [](test::SessionRig& r) {
+         r.video.frame = 7;
+         r.data.PointMark({50, 60});
+         r.data.Undo();
+       },
+       true},
+      {"a mark pointed",
+       [](test::SessionRig& r) {
+         r.data.PointMark({50, 60});
+       },
+       false},
+      {"a name", [](test::SessionRig& r) { r.data.SetObjectName(0, "bola"); }, false},
+  };
+  for (const Case& c : cases) {
+    PointedSession changed;
+    changed.data.SetTool(PointingTool::Mark);
+    c.apply(changed);
+    WorkFileContent work = CaptureSession(changed.data);
+    work.imageNumber = changed.video.frame;
+    EXPECT_EQ(SameWork(saved, work), c.same) << c.change;
+  }
 }
 
 TEST(SessionRestore, EmptiesEveryHistoryAndAnnouncesEachEventOnceWhenComplete) {

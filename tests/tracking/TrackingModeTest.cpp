@@ -114,6 +114,42 @@ class TrackingModeTest : public QObject {
     QCOMPARE(session.FixedStore().Marks().size(), std::size_t(0));
   }
 
+  // Tracking on a clip opened after another one finds what it finds in a fresh window, and coming
+  // back to the mode after a run leaves the clip where a sequence can start.
+  void AnotherClipBeforeChangesNothing() {
+    MainWindow window;
+    window.SetCloseWithoutAsking(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.OpenClip(folder_.filePath("Cylindre.avi")));
+    QVERIFY(window.SetMode(WorkingMode::Tracking));
+    DrawCircle(window, SampleClip::Cylindre);
+    Named(&window, "ButtonTrackSuivi")->trigger();
+    QVERIFY(window.Tracking()->State().HasResults());
+
+    QVERIFY(window.OpenClip(folder_.filePath("Parabole.avi")));
+    QCOMPARE(window.Mode(), WorkingMode::Tracking);
+    const Tracker& tracker = window.Tracking()->State();
+    QVERIFY(!tracker.HasResults());
+    for (int run = 0; run < 2; ++run) {
+      QCOMPARE(window.Video().CurrentMontageIndex(), 0);
+      DrawCircle(window, SampleClip::Parabole);
+      Named(&window, "ButtonTrackSuivi")->trigger();
+      const int frames = window.Video().FrameCount();
+      QCOMPARE(int(tracker.Results().size()), frames);
+      for (const TrackedMark& mark : tracker.Results()) {
+        const PointD truth = SampleCentre(SampleClip::Parabole, double(mark.frame) / 25);
+        QVERIFY2(std::abs(mark.position.x * kSampleWidth - truth.x) < 2 &&
+                     std::abs(mark.position.y * kSampleHeight - truth.y) < 2,
+                 qPrintable(QString("run %1, frame %2").arg(run).arg(mark.frame)));
+      }
+      QCOMPARE(window.Video().CurrentMontageIndex(), frames - 1);
+      AnswerNextModal([](QWidget* box) { PressButton(box, "Ignorar"); });
+      QVERIFY(window.SetMode(WorkingMode::FixedAxes));
+      QVERIFY(window.SetMode(WorkingMode::Tracking));
+    }
+  }
+
   void LeavingWithNothingTrackedAsksNothing() {
     MainWindow window;
     OpenInTrackingMode(window);
@@ -136,6 +172,22 @@ class TrackingModeTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.OpenClip(folder_.filePath("Parabole.avi")));
     QVERIFY(window.SetMode(WorkingMode::Tracking));
+  }
+
+  // A circle round the object on the current frame: its centre, then a click on the rim.
+  static void DrawCircle(MainWindow& window, SampleClip clip) {
+    Named(&window, "MenuMesuresFormeCercle")->trigger();
+    Named(&window, "ButtonTrackContour")->trigger();
+    QWidget* canvas = window.View()->Canvas();
+    const auto& mapping = window.View()->Mapping();
+    const double t = double(window.Video().CurrentSourceFrame()) / kSampleFramesPerSecond;
+    const PointD centre = SampleCentre(clip, t);
+    const PointI c = mapping.ToView({centre.x / kSampleWidth, centre.y / kSampleHeight});
+    const PointI rim = mapping.ToView({(centre.x + 8) / kSampleWidth, centre.y / kSampleHeight});
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(c.x, c.y));
+    QTest::mouseMove(canvas, QPoint(rim.x, rim.y));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(rim.x, rim.y));
+    QVERIFY(window.Tracking()->State().Current().contourValid);
   }
 
   QTemporaryDir folder_;
