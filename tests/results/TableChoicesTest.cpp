@@ -25,10 +25,10 @@ TEST(DisplayedValue, NoiseBesideTheLargestIsZero) {
     double value, largest, shown;
   };
   const Case cases[] = {
-      {-7.77e-16, 9.81, 0.0},   // a throw's horizontal acceleration beside g
-      {-2e-11, 9.81, -2e-11},   // small, but above the noise
-      {1e-15, 1e-14, 1e-15},    // the column itself is that small: a real value
-      {0.25, 0.0, 0.25},        // nothing measured: shown as it is
+      {-7.77e-16, 9.81, 0.0},  // a throw's horizontal acceleration beside g
+      {-2e-11, 9.81, -2e-11},  // small, but above the noise
+      {1e-15, 1e-14, 1e-15},   // the column itself is that small: a real value
+      {0.25, 0.0, 0.25},       // nothing measured: shown as it is
   };
   for (const Case& c : cases) EXPECT_EQ(DisplayedValue(c.value, c.largest), c.shown) << c.value;
   EXPECT_TRUE(std::isnan(DisplayedValue(nan, 1.0)));
@@ -102,18 +102,19 @@ TEST_F(ThrowTable, ChoicesFollowTheirColumnThroughAFreshLayout) {
   };
   const Step steps[] = {
       {"y1", ColumnChange::MorePrecision, 10},  // stops at 8
-      {"y1", ColumnChange::LessPrecision, 3},
-      {"t", ColumnChange::MorePrecision, 1},
-      {"vx2", ColumnChange::Hide, 1},
-      {"t", ColumnChange::Hide, 1},  // the time stays
-      {"x2", ColumnChange::LessPrecision, 1},  // already 0: no choice
+      {"y1", ColumnChange::LessPrecision, 3},   // 5
+      {"t", ColumnChange::MorePrecision, 1},    // the time has a precision too
+      {"vx2", ColumnChange::Hide, 1},           // gone
+      {"t", ColumnChange::Hide, 1},             // the time stays
+      {"x2", ColumnChange::LessPrecision, 1},   // already 0: no choice
   };
   std::vector<SavedColumn> choices;
   TableLayout layout;
   LayOut(layout, choices);
   for (const Step& step : steps) {
     for (int n = 0; n < step.times; ++n) {
-      choices = ChangedChoices(choices, layout, results, ColumnOf(layout, step.symbol), step.change);
+      choices =
+          ChangedChoices(choices, layout, results, ColumnOf(layout, step.symbol), step.change);
       LayOut(layout, choices);
     }
   }
