@@ -746,12 +746,18 @@ class ResultsWindowTest : public QObject {
     QAbstractItemModel* model = table->model();
     const int ax = ColumnOf(model, "ax"), ay = ColumnOf(model, "ay");
     QVERIFY(ax > 0 && ay > 0);
-    // Every horizontal acceleration reads 0 or a value that is no noise beside g.
+    // Every horizontal acceleration reads 0 or a value that is no noise beside g; the throw does
+    // compute noise there.
+    int noisy = 0;
     for (int row = 2; row < model->rowCount() - 2; ++row) {
       const QString text = CellText(model, row, ax);
       QVERIFY2(text == "0" || std::abs(CellValue(model, row, ax)) > 1e-9, qPrintable(text));
       QVERIFY(std::abs(CellValue(model, row, ay) + 9.81) < 0.2);
+      const double computed =
+          results->Results().CellValue(Orientation::User, 0, QuantityKind::Ax, row);
+      if (computed != 0 && std::abs(computed) < 1e-12) ++noisy;
     }
+    QVERIFY(noisy > 0);
 
     const int y = ColumnOf(model, "y");
     const QString before = CellText(model, 3, y);
