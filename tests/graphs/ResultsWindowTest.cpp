@@ -115,10 +115,8 @@ double CellValue(QAbstractItemModel* model, int row, int column) {
   return CellText(model, row, column).replace(',', '.').toDouble();
 }
 
-// Right-clicks the table's cell (row, column) as a user does, and picks `item` in the menu.
-void PickInColumnMenu(QTableView* table, int row, int column, const QString& item) {
-  QWidget* viewport = table->viewport();
-  const QPoint at = table->visualRect(table->model()->index(row, column)).center();
+// Right-clicks `widget` at `at` as a user does, and picks `item` in the column menu.
+void PickInColumnMenu(QWidget* widget, QPoint at, const QString& item) {
   bool picked = false;
   auto* poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, [poll, item, &picked] {
@@ -129,15 +127,20 @@ void PickInColumnMenu(QTableView* table, int row, int column, const QString& ite
     for (QAction* action : menu->actions())
       if (action->text() == item && action->isEnabled()) {
         picked = true;
-        menu->setActiveAction(action);
         action->trigger();
       }
     menu->close();
   });
   poll->start(10);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-  QApplication::sendEvent(viewport, &event);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &event);
   QVERIFY2(picked, qPrintable(item));
+}
+
+// The same on the cell (row, column) of the table.
+void PickInColumnMenu(QTableView* table, int row, int column, const QString& item) {
+  PickInColumnMenu(table->viewport(),
+                   table->visualRect(table->model()->index(row, column)).center(), item);
 }
 
 // The text of the message box now open, as the user reads it.
@@ -769,7 +772,13 @@ class ResultsWindowTest : public QObject {
     const QString plain = QString(before).replace(',', '.');
     const double step = std::pow(10.0, -(plain.size() - plain.indexOf('.') - 1));
     QVERIFY(std::abs(CellValue(model, 3, y) - plain.toDouble()) <= step / 2 + 1e-12);
-    PickInColumnMenu(table, 1, ColumnOf(model, "vx"), "Ocultar la columna");
+    // Hidden from its header.
+    QHeaderView* header = table->horizontalHeader();
+    const int vx = ColumnOf(model, "vx");
+    PickInColumnMenu(header->viewport(),
+                     QPoint(header->sectionViewportPosition(vx) + header->sectionSize(vx) / 2,
+                            header->height() / 2),
+                     "Ocultar la columna");
     QCOMPARE(model->columnCount(), 11);
     QCOMPARE(ColumnOf(model, "vx"), -1);
     // A refresh lays the table out again with the choices.
