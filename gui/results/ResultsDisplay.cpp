@@ -5,17 +5,21 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QToolBar>
+#include <algorithm>
 #include <optional>
 
 #include "gui/QtText.h"
 #include "gui/graphs/GraphWidget.h"
 #include "gui/results/FormulaPage.h"
+#include "gui/results/ResultsTableModel.h"
 #include "gui/results/ResultsWindow.h"
+#include "logic/session/Session.h"
 #include "logic/settings/Options.h"
 #include "logic/settings/OptionsViews.h"
 #include "resources/TxtApp.h"
 #include "resources/TxtGraphs.h"
 #include "resources/TxtSettings.h"
+#include "resources/TxtTable.h"
 
 namespace kinovia {
 namespace {
@@ -149,8 +153,19 @@ void ResultsWindow::ApplyGraphDisplay(GraphWidget& graph) const {
   graph.SetValueBoxCorner(ValueBoxCorner(options_.Value(IntOption::ValueBoxCorner)));
 }
 
-Orientation ResultsWindow::TrajectoryOrientation() const {
+Orientation ResultsWindow::VectorOrientation() const {
   return options_.Flag(BoolOption::VectorTilted) ? Orientation::Picture : Orientation::User;
+}
+
+void ResultsWindow::SetFrameTitles(GraphWidget& graph, Orientation orientation) const {
+  const QString metres = " (" + QTxt(txt::UnitMetre) + ")";
+  if (orientation == Orientation::Picture) {
+    graph.SetTitles({QTxt(txt::GraphPictureSymbolX), QTxt(txt::GraphPictureHorizontal) + metres},
+                    {QTxt(txt::GraphPictureSymbolY), QTxt(txt::GraphPictureVertical) + metres});
+    return;
+  }
+  graph.SetTitles({QTxt(txt::GraphSymbolX), QTxt(txt::QuantityAbscissa) + metres},
+                  {QTxt(txt::GraphSymbolY), QTxt(txt::QuantityOrdinate) + metres});
 }
 
 void ResultsWindow::AddDisplayFlag(QMenu* menu, TxtId caption, BoolOption option, bool reframe) {
@@ -229,11 +244,17 @@ void ResultsWindow::FillDisplayMenu() {
                      });
     if (trajectory) addFlags(kTrajectoryFlags);
     if (vectors) addFlags(kVectorFlags);
-    AddDisplayChoice(display_, txt::GraphTrajectory, {txt::GraphAsInVideo, txt::GraphOnAxes},
-                     options_.Flag(BoolOption::VectorTilted) ? 0 : 1, [this](int onAxes) {
-                       options_.SetFlag(BoolOption::VectorTilted, onAxes == 0);
-                       RefreshPage(true);
-                     });
+    AddDisplayChoice(
+        display_, txt::GraphTrajectory, {txt::GraphAsInVideo, txt::GraphOnAxes},
+        (trajectory ? trajectoryOrientation_ : VectorOrientation()) == Orientation::Picture ? 0 : 1,
+        [this](int onAxes) {
+          const bool picture = onAxes == 0;
+          if (page_ == Page::Trajectory)
+            trajectoryOrientation_ = picture ? Orientation::Picture : Orientation::User;
+          else
+            options_.SetFlag(BoolOption::VectorTilted, picture);
+          RefreshPage(true);
+        });
     if (vectors) {
       QAction* video = display_->addAction(QTxt(txt::OptionsVectorVideoImage));
       video->setCheckable(true);
@@ -249,6 +270,44 @@ void ResultsWindow::ShowColumnGroup(QuantitySet group, bool shown) {
     if ((group.Bits() & column.family.Bits()) != 0) options_.SetFlag(column.option, shown);
   results_.MarkStale(FrameSelector::Both);
   Refresh();
+}
+
+void ResultsWindow::ShowColumnMenu(int column, const QPoint& at) {
+  const TableLayout& grid = tables_.Current();
+  const std::size_t f = transparentMode_() ? 1 : 0;
+  const std::vector<SavedColumn>& choices = session_.TableColumns()[f];
+  QMenu menu(this);
+  menu.setObjectName("ColumnMenu");
+  const auto add = [&](TxtId caption, bool enabled, std::vector<SavedColumn> changed) {
+    QAction* action = menu.addAction(QTxt(caption));
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this,
+            [this, changed = std::move(changed)] { ChangeColumns(changed); });
+  };
+  const auto changed = [&](ColumnChange change) {
+    return ChangedChoices(choices, grid, Results(), column, change);
+  };
+  const int precision = grid.Precision(column);
+  add(txt::TableMorePrecision, precision < TableLayout::kMaxPrecision,
+      changed(ColumnChange::MorePrecision));
+  add(txt::TableLessPrecision, precision > 0, changed(ColumnChange::LessPrecision));
+  menu.addSeparator();
+  add(txt::TableHideColumn, grid.CanHide(column), changed(ColumnChange::Hide));
+  add(txt::TableShowColumns,
+      std::any_of(choices.begin(), choices.end(), [](const SavedColumn& c) { return c.hidden; }),
+      ShownAgain(choices));
+  menu.exec(at);
+}
+
+// The choices live in the session, which saves them with the work; the table is laid out again
+// from them.
+void ResultsWindow::ChangeColumns(std::vector<SavedColumn> choices) {
+  SavedColumns columns = session_.TableColumns();
+  columns[transparentMode_() ? 1 : 0] = std::move(choices);
+  session_.SetTableColumns(std::move(columns));
+  results_.MarkStale(FrameSelector::Both);
+  Refresh();
+  tableModel_->Reload(ObjectNames(), TableOptionsOf(options_));
 }
 
 void ResultsWindow::ShowToolsOfPage() {

@@ -62,7 +62,7 @@ void ResultsWindow::RefreshTrajectory(bool reframe) {
   const bool fromZero = TableOptionsOf(options_).numberFromZero;
   const int reference = frame_->currentIndex() - 1;  // -1: the camera
   PageCurves page = TrajectoryCurves(results, reference, CheckedObjects(), fromZero,
-                                     ColourOfObject(), TrajectoryOrientation());
+                                     ColourOfObject(), trajectoryOrientation_);
   for (Curve& curve : page.curves) {
     curve.showNumbers = options_.Flag(BoolOption::TrajectoryNumber);
     curve.showPolyline = options_.Flag(BoolOption::TrajectoryPolyline);
@@ -70,9 +70,7 @@ void ResultsWindow::RefreshTrajectory(bool reframe) {
   ApplyGraphDisplay(*graph);
   graph->KeepElementsFor(SelectionKey());
   graph->ReplaceCurves(std::move(page.curves));
-  graph->SetTitles(
-      {QTxt(txt::GraphSymbolX), QTxt(txt::QuantityAbscissa) + " (" + QTxt(txt::UnitMetre) + ")"},
-      {QTxt(txt::GraphSymbolY), QTxt(txt::QuantityOrdinate) + " (" + QTxt(txt::UnitMetre) + ")"});
+  SetFrameTitles(*graph, trajectoryOrientation_);
   if (!reframe) return;
   const auto [width, height] = results.PictureExtent();
   const PlotWindow framed = AutoWindow(AtLeastQuarterOf(page.bounds, width, height), {}, {}, 0.1);

@@ -123,7 +123,7 @@ void ResultsWindow::UpdatePicture(GraphWidget& graph) {
   }
   MetricConversion conversion = session_.Conversion();
   // Drawn as in the video, the axes are the picture's own.
-  if (TrajectoryOrientation() == Orientation::Picture) {
+  if (options_.Flag(BoolOption::VectorTilted)) {
     conversion.theta = 0;
     conversion.directX = conversion.directY = true;
   }
@@ -142,7 +142,7 @@ void ResultsWindow::RefreshVectors(bool reframe) {
   const bool fromZero = TableOptionsOf(options_).numberFromZero;
   const int reference = vectorFrame_->currentIndex() - 1;  // -1: the camera
   VectorCurves page = TrajectoryVectors(Results(), kind, reference, CheckedObjects(), fromZero,
-                                        ColourOfObject(), TrajectoryOrientation());
+                                        ColourOfObject(), VectorOrientation());
   for (Curve& curve : page.curves) {
     curve.showNumbers = options_.Flag(BoolOption::VectorNumber);
     curve.showPolyline = options_.Flag(BoolOption::VectorPolyline);
@@ -154,9 +154,7 @@ void ResultsWindow::RefreshVectors(bool reframe) {
   }
   ApplyGraphDisplay(*graph);
   graph->ShowOrigin(options_.Flag(BoolOption::VectorOrigin));
-  graph->SetTitles(
-      {QTxt(txt::GraphSymbolX), QTxt(txt::QuantityAbscissa) + " (" + QTxt(txt::UnitMetre) + ")"},
-      {QTxt(txt::GraphSymbolY), QTxt(txt::QuantityOrdinate) + " (" + QTxt(txt::UnitMetre) + ")"});
+  SetFrameTitles(*graph, VectorOrientation());
   const QString unit = page.curves.empty()                ? QString()
                        : kind == VectorKind::Acceleration ? QTxt(txt::UnitMetrePerSecondSquared)
                                                           : QTxt(txt::UnitMetrePerSecond);

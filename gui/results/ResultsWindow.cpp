@@ -53,13 +53,14 @@ namespace {
 struct PageButton {
   ResultsWindow::Page page;
   TxtId caption;
+  const char* name;
 };
 constexpr PageButton kPageButtons[] = {
-    {ResultsWindow::Page::Table, txt::ResultsTabla},
-    {ResultsWindow::Page::Time, txt::ResultsEvolucion},
-    {ResultsWindow::Page::Trajectory, txt::ResultsTrayectoria},
-    {ResultsWindow::Page::Vectors, txt::ResultsVectores},
-    {ResultsWindow::Page::Formula, txt::ResultsFormulas},
+    {ResultsWindow::Page::Table, txt::ResultsTabla, "PageTable"},
+    {ResultsWindow::Page::Time, txt::ResultsEvolucion, "PageTime"},
+    {ResultsWindow::Page::Trajectory, txt::ResultsTrayectoria, "PageTrajectory"},
+    {ResultsWindow::Page::Vectors, txt::ResultsVectores, "PageVectors"},
+    {ResultsWindow::Page::Formula, txt::ResultsFormulas, "PageFormula"},
 };
 
 struct ModelButton {
@@ -101,7 +102,9 @@ ResultsWindow::ResultsWindow(Session& session, Options& options,
   tools_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   resize(1100, 680);
   stack_ = new QStackedWidget(this);
+  stack_->setObjectName("ResultsPages");
   table_ = new QTableView(stack_);
+  table_->setObjectName("ResultsTable");
   tableModel_ =
       new ResultsTableModel([this]() -> const FrameResults& { return Results(); },
                             [this]() -> const TableLayout& { return tables_.Current(); }, this);
@@ -112,6 +115,17 @@ ResultsWindow::ResultsWindow(Session& session, Options& options,
   QPalette palette = table_->palette();
   palette.setColor(QPalette::Base, kGridBackground);
   table_->setPalette(palette);
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const int column = table_->columnAt(at.x());
+    if (column >= 0) ShowColumnMenu(column + 1, table_->viewport()->mapToGlobal(at));
+  });
+  QHeaderView* header = table_->horizontalHeader();
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
+    const int column = header->logicalIndexAt(at);
+    if (column >= 0) ShowColumnMenu(column + 1, header->mapToGlobal(at));
+  });
   stack_->addWidget(table_);
   for (std::size_t f = 0; f < 2; ++f) {
     timeGraphs_[f] = new GraphWidget(stack_);
@@ -162,9 +176,14 @@ void ResultsWindow::BuildToolBar() {
   QToolBar* bar = addToolBar("pages");
   pageBar_ = bar;
   bar->setMovable(false);
+  pages_ = new QActionGroup(this);
   for (const PageButton& button : kPageButtons) {
     QAction* action = bar->addAction(QTxt(button.caption));
+    action->setObjectName(button.name);
     action->setToolTip(QTxt(button.caption));
+    action->setCheckable(true);
+    action->setData(int(button.page));
+    pages_->addAction(action);
     connect(action, &QAction::triggered, this, [this, button] { ShowPage(button.page); });
   }
   // The graph tools open the second row: one row would not hold them beside the pages.
@@ -442,6 +461,8 @@ const FrameResults& ResultsWindow::Results() const { return results_.Current(); 
 
 void ResultsWindow::ShowPage(Page page) {
   page_ = page;
+  for (QAction* button : pages_->actions())
+    button->setChecked(Page(button->data().toInt()) == page);
   const bool time = page == Page::Time;
   const bool trajectory = page == Page::Trajectory;
   const bool vectors = page == Page::Vectors;
@@ -499,14 +520,28 @@ void ResultsWindow::MarkStale() {
 
 void ResultsWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  toldFault_.clear();
   Refresh();
 }
 
 void ResultsWindow::Refresh() {
   if (!results_.Current().IsStale()) return;
+  TellFault(RebuildTable());
+}
+
+void ResultsWindow::TellFault(const std::optional<Message>& fault) {
+  const std::string text = fault ? PlainText(*fault) : std::string();
+  if (text == toldFault_) return;
+  // Kept before the box shows: a refresh while it is open does not tell it twice.
+  toldFault_ = text;
+  if (fault) showMessage_(*fault);
+}
+
+std::optional<Message> ResultsWindow::RebuildTable() {
   auto table = PrepareTable(session_, HiddenFamiliesOf(options_), DerivationFlagsOf(options_),
                             FormulaSettingsOf(options_), formulas_);
-  if (!table) return;
+  if (!table) return std::nullopt;
+  const std::optional<Message> fault = table->fault;
   FrameResults& results = results_.Current();
   // A mark moved changes a few rows: only those are shown again.
   const RowSpan changed = ChangedRows(results, table->results);
@@ -524,11 +559,12 @@ void ResultsWindow::Refresh() {
   const GraphWidget* graph = CurrentGraph();
   if (graph && stack_->currentWidget() != graph) {
     ShowPage(page_);
-    return;
+    return fault;
   }
-  if (changed.Empty() && !formulasChanged) return;
   // A graph the user zoomed or moved keeps its window; the others follow the data.
-  RefreshPage(graph && graph->ZoomFactorX() == 1 && graph->ZoomFactorY() == 1);
+  if (!changed.Empty() || formulasChanged)
+    RefreshPage(graph && graph->ZoomFactorX() == 1 && graph->ZoomFactorY() == 1);
+  return fault;
 }
 
 void ResultsWindow::RefreshPage(bool reframe) {

@@ -9,8 +9,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "core/Message.h"
 #include "core/StringTable.h"
 #include "logic/export/ExportedTable.h"
 #include "logic/formulas/UserFormulas.h"
@@ -37,7 +40,6 @@ class GraphWidget;
 class Options;
 class ResultsTableModel;
 class Session;
-struct Message;
 
 class ResultsWindow : public QMainWindow {
   Q_OBJECT
@@ -57,6 +59,7 @@ class ResultsWindow : public QMainWindow {
 
   void SetPictureSource(PictureSource source) { pictureSource_ = std::move(source); }
 
+  // Shows the page and checks its button: the button checked is always the page on show.
   void ShowPage(Page page);
   Page CurrentPage() const { return page_; }
   // The results changed: recomputed now when the window is shown, else when it shows again.
@@ -122,7 +125,11 @@ class ResultsWindow : public QMainWindow {
   void AddGraphDisplayItems();
   // The points' size and numbers, and the value box's corner, as the options say.
   void ApplyGraphDisplay(GraphWidget& graph) const;
-  Orientation TrajectoryOrientation() const;
+  // The vectors page follows its option, under which the video's picture lies; the trajectory
+  // page shows the user's axes, as the table does, until its display menu says otherwise.
+  Orientation VectorOrientation() const;
+  // The axis titles of a trajectory in the user's axes or in the picture's directions.
+  void SetFrameTitles(GraphWidget& graph, Orientation orientation) const;
   // Hides the tools the options hide and those the page has no use for.
   void ShowToolsOfPage();
   void PrintPage();
@@ -132,7 +139,13 @@ class ResultsWindow : public QMainWindow {
   std::vector<int> CheckedObjects() const;
   void UpdateObjectButton();
   void RefreshPage(bool reframe);
-  void RefreshTable();
+  // Computes the stale table and refreshes the page; answers the computation's error.
+  std::optional<Message> RebuildTable();
+  // Tells an error of the computation once, until it changes or the window shows again.
+  void TellFault(const std::optional<Message>& fault);
+  // The table's context menu on the grid column `column` (from 1).
+  void ShowColumnMenu(int column, const QPoint& at);
+  void ChangeColumns(std::vector<SavedColumn> choices);
   void RefreshTime(bool reframe);
   void RefreshTrajectory(bool reframe);
   void RefreshVectors(bool reframe);
@@ -161,6 +174,8 @@ class ResultsWindow : public QMainWindow {
   ResultsTable tables_;
   UserFormulas formulas_;  // kept between refreshes: only what a change reaches is evaluated
   Page page_ = Page::Table;
+  Orientation trajectoryOrientation_ = Orientation::User;
+  std::string toldFault_;
   ModelKind modelKind_;
   bool refreshQueued_ = false;
   std::unique_ptr<ExportServer> export_;
@@ -198,6 +213,7 @@ class ResultsWindow : public QMainWindow {
   QActionGroup* tools_ = nullptr;
   QToolBar* constructionBar_ = nullptr;
   QToolBar* pageBar_ = nullptr;
+  QActionGroup* pages_ = nullptr;
   QAction* undo_ = nullptr;
   QMenu* display_ = nullptr;
   QAction* modifier_ = nullptr;

@@ -58,6 +58,27 @@ std::vector<UserColumn> EvaluateUserColumns(const Session& data, const FrameResu
   return out;
 }
 
+bool IsComputationError(DerivationStatus status) {
+  return status != DerivationStatus::Ok && status != DerivationStatus::TooFewSamples &&
+         status != DerivationStatus::NoObject;
+}
+
+std::optional<Message> ComputationFault(DerivationStatus derivation, const FormulaSet& defined,
+                                        const UserFormulas& formulas) {
+  Message message{MessageIcon::Information, {txt::ButtonOk}, {}};
+  message.Line(txt::ResultsComputeError);
+  if (IsComputationError(derivation)) message.Blank().Line(txt::ResultsDerivationFailed);
+  const auto& variables = formulas.Variables();
+  for (std::size_t j = 0; j < defined.formulas.size() && j < variables.size(); ++j) {
+    const EvaluatedVariable& variable = variables[j];
+    const std::string& fault = variable.status.Ok() ? variable.rowFault : variable.status.message;
+    if (fault.empty() && variable.status.Ok()) continue;
+    message.Blank().Line(defined.formulas[j].identifier + " : " + fault);
+  }
+  if (message.lines.size() == 1) return std::nullopt;
+  return message;
+}
+
 }  // namespace
 
 Result<PreparedTable> PrepareTable(const Session& data, QuantitySet hidden, DerivationFlags flags,
@@ -69,14 +90,18 @@ Result<PreparedTable> PrepareTable(const Session& data, QuantitySet hidden, Deri
     return refusal.Line(txt::ResultsNeedScale);
   }
   const int objects = table.results.ObjectCount();
-  const bool derived = table.results.ComputeDerivatives(flags) == DerivationStatus::Ok;
+  const DerivationStatus derivation = table.results.ComputeDerivatives(flags);
+  const bool derived = derivation == DerivationStatus::Ok;
   table.derived = derived;
   if (!derived) hidden |= kFamilySpeeds | kFamilyAccelerations | kFamilyPolar;
   table.results.SetUserColumns(
       EvaluateUserColumns(data, table.results, derived, settings, formulas));
   table.layout.SizeColumns(objects, static_cast<int>(data.Formulas().formulas.size()));
   table.layout.SetFamilyVisible(false, hidden, objects);
+  table.layout.ApplyChoices(data.TableColumns()[data.TransparentMode() ? 1 : 0], table.results);
+  table.layout.MeasureColumns(table.results);
   table.layout.UpdateSize(table.results.RowCount());
+  table.fault = ComputationFault(derivation, data.Formulas(), formulas);
   return table;
 }
 

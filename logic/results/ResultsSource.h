@@ -1,5 +1,6 @@
 #pragma once
 // What the results computation reads from the session: its marks and its calibration.
+#include <optional>
 #include <utility>
 
 #include "core/Result.h"
@@ -19,6 +20,10 @@ struct PreparedTable {
   FrameResults results;
   TableLayout layout;
   bool derived = false;  // speeds, accelerations and polar quantities could be computed
+  // The error the computation met, as the user is told it: a derivation whose fit failed, or a
+  // user variable that could not be computed on some row or at all. A table too short to derive
+  // is no error: the results ask for more marks before they open.
+  std::optional<Message> fault;
 };
 
 // The columns of a computed table as the user's formulas read them, each under its symbol; a
@@ -27,7 +32,8 @@ std::vector<FormulaColumn> FormulaColumnsOf(const FrameResults& results, bool de
 
 // Computes the session's table as the results show it: without the `hidden` families, and without
 // the derived families when they cannot be derived; the user's variables follow, evaluated by
-// `formulas` (kept from one table to the next, so that only what changed is evaluated again).
+// `formulas` (kept from one table to the next, so that only what changed is evaluated again); the
+// session's column choices of its frame of reference are applied.
 // Refused, with the message that asks for the scale, when the scale is missing.
 Result<PreparedTable> PrepareTable(const Session& data, QuantitySet hidden, DerivationFlags flags,
                                    FormulaSettings settings, UserFormulas& formulas);

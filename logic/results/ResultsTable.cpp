@@ -75,6 +75,44 @@ ColumnInfo HeaderInfo(const FrameResults& frameResults, const std::vector<std::s
   return info;
 }
 
+// What a data column shows, as the user's choices name it; none for a variable without a name.
+std::optional<SavedColumn> ColumnKey(int c, const FrameResults& frameResults) {
+  const ColumnInfo place = ColumnPlace(c, frameResults.ObjectCount());
+  SavedColumn key;
+  if (place.user < 0) {
+    key.kind = static_cast<std::int32_t>(place.kind);
+    key.object = place.object;
+    return key;
+  }
+  const auto& userColumns = frameResults.UserColumns();
+  const auto u = static_cast<std::size_t>(place.user);
+  if (u >= userColumns.size() || userColumns[u].symbol.empty()) return std::nullopt;
+  key.variable = userColumns[u].symbol;
+  return key;
+}
+
+bool SameColumn(const SavedColumn& a, const SavedColumn& b) {
+  if (!a.variable.empty() || !b.variable.empty()) return a.variable == b.variable;
+  return a.kind == b.kind && a.object == b.object;
+}
+
+template <class Choices>
+auto FindChoice(Choices& choices, const SavedColumn& key) {
+  return std::find_if(choices.begin(), choices.end(),
+                      [&key](const SavedColumn& choice) { return SameColumn(choice, key); });
+}
+
+// The rounding noise of a component is measured against its whole vector: the horizontal
+// acceleration of a throw is noise beside g, not beside its own noise.
+int VectorOf(QuantityKind kind) {
+  if (kFamilyPositions.Contains(kind)) return 1;
+  if (kFamilySpeeds.Contains(kind)) return 2;
+  if (kFamilyAccelerations.Contains(kind)) return 3;
+  return 0;
+}
+
+constexpr double kNoiseRatio = 1e-12;
+
 // The pale yellow of the formula page, for the columns of the user's variables.
 constexpr std::uint32_t kUserColumnColour = 0xFFFFE1;
 
@@ -92,6 +130,10 @@ ColumnInfo ColumnInfoFor(int c, int objects, const std::vector<std::string>& nam
   const auto object = static_cast<std::size_t>(info.object);
   info.description += " " + (object < names.size() ? names[object] : std::string());
   return info;
+}
+
+double DisplayedValue(double value, double largest) {
+  return std::abs(value) < kNoiseRatio * largest ? 0.0 : value;
 }
 
 void TableLayout::SizeColumns(int objects, int userColumns) {
@@ -158,6 +200,58 @@ void TableLayout::SetColumnVisible(bool visible, int dataColumn) {
   IndexVisibleColumns();
 }
 
+void TableLayout::ApplyChoices(const std::vector<SavedColumn>& choices,
+                               const FrameResults& frameResults) {
+  for (std::size_t c = 0; c < records_.size(); ++c) {
+    Record& record = records_[c];
+    record.precision = 0;
+    const auto key = ColumnKey(static_cast<int>(c), frameResults);
+    if (!key) continue;
+    const auto found = FindChoice(choices, *key);
+    if (found == choices.end()) continue;
+    record.precision = std::clamp(found->precision, 0, kMaxPrecision);
+    if (found->hidden && c > 0) record.visible = false;
+  }
+  IndexVisibleColumns();
+}
+
+void TableLayout::MeasureColumns(const FrameResults& frameResults) {
+  const int objects = frameResults.ObjectCount();
+  magnitudes_.assign(records_.size(), 0.0);
+  for (std::size_t c = 0; c < records_.size(); ++c) {
+    const ColumnInfo place = ColumnPlace(static_cast<int>(c), objects);
+    const TableOptions all;
+    for (int i = 0; i < frameResults.RowCount(); ++i) {
+      const std::optional<double> value = DataValue(frameResults, all, place, i);
+      if (value && std::isfinite(*value))
+        magnitudes_[c] = std::max(magnitudes_[c], std::abs(*value));
+    }
+  }
+  // Then each component takes the largest of its vector.
+  std::vector<double> vectors(static_cast<std::size_t>(4 * std::max(objects, 0)), 0.0);
+  const auto vectorIndex = [objects](const ColumnInfo& place) {
+    const int vector = place.user < 0 ? VectorOf(place.kind) : 0;
+    return vector == 0 || place.object >= objects
+               ? std::optional<std::size_t>()
+               : std::optional(static_cast<std::size_t>(4 * place.object + vector));
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t c = 0; c < records_.size(); ++c) {
+      const auto v = vectorIndex(ColumnPlace(static_cast<int>(c), objects));
+      if (!v) continue;
+      if (pass == 0)
+        vectors[*v] = std::max(vectors[*v], magnitudes_[c]);
+      else
+        magnitudes_[c] = vectors[*v];
+    }
+  }
+}
+
+double TableLayout::LargestMagnitude(int dataColumn) const {
+  const auto c = static_cast<std::size_t>(dataColumn);
+  return c < magnitudes_.size() ? magnitudes_[c] : 0.0;
+}
+
 std::uint32_t TableLayout::ColumnColour(int column, int objects) const {
   const int c = DataColumnAt(column);
   if (c < 0) return 0xFFFFFF;
@@ -201,7 +295,8 @@ std::string TableLayout::DataText(const FrameResults& frameResults, const TableO
   const std::optional<double> value = DataValue(frameResults, options, info, i);
   if (!value) return {};
   const int precision = records_[static_cast<std::size_t>(dataColumn)].precision;
-  return formatted ? FormatValue(precision, *value) : FullPrecisionText(*value);
+  return formatted ? FormatValue(precision, DisplayedValue(*value, LargestMagnitude(dataColumn)))
+                   : FullPrecisionText(*value);
 }
 
 // The value a data cell shows; none for a cell left empty.
@@ -237,6 +332,39 @@ void TableLayout::AppendExportRow(std::string& line, const FrameResults& frameRe
     // An undefined value leaves its cell empty in text.
     if (value && !std::isnan(*value)) AppendFullPrecisionText(line, *value);
   }
+}
+
+std::vector<SavedColumn> ChangedChoices(std::vector<SavedColumn> choices, const TableLayout& grid,
+                                        const FrameResults& frameResults, int column,
+                                        ColumnChange change) {
+  const int c = grid.DataColumnAt(column);
+  const auto key = c >= 0 ? ColumnKey(c, frameResults) : std::nullopt;
+  if (!key) return choices;
+  SavedColumn choice = *key;
+  if (const auto found = FindChoice(choices, *key); found != choices.end()) {
+    choice = *found;
+    choices.erase(found);
+  }
+  const int precision = grid.Precision(column);
+  switch (change) {
+    case ColumnChange::MorePrecision:
+      choice.precision = std::min(precision + 1, TableLayout::kMaxPrecision);
+      break;
+    case ColumnChange::LessPrecision:
+      choice.precision = std::max(precision - 1, 0);
+      break;
+    case ColumnChange::Hide:
+      choice.hidden = grid.CanHide(column);
+      break;
+  }
+  if (choice.precision != 0 || choice.hidden) choices.push_back(choice);
+  return choices;
+}
+
+std::vector<SavedColumn> ShownAgain(std::vector<SavedColumn> choices) {
+  for (SavedColumn& choice : choices) choice.hidden = false;
+  std::erase_if(choices, [](const SavedColumn& choice) { return choice.precision == 0; });
+  return choices;
 }
 
 std::vector<std::string> ExportTextLines(const TableLayout& grid, const FrameResults& frameResults,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logic/results/ResultsComputation.h"
+#include "logic/session/WorkFileColumns.h"
 
 namespace kinovia {
 
@@ -32,6 +33,13 @@ struct ColumnInfo {
 // What one data column shows, for n objects named `names`.
 ColumnInfo ColumnInfoFor(int dataColumn, int objects, const std::vector<std::string>& names);
 
+// A value that is only the rounding noise of its column's arithmetic (below 1e-12 of `largest`,
+// the largest magnitude of the column or of the vector it is a component of) shows as 0.
+double DisplayedValue(double value, double largest);
+
+// What the user changes of one column from the table's context menu.
+enum class ColumnChange { MorePrecision, LessPrecision, Hide };
+
 // The table of one frame of reference.
 class TableLayout {
  public:
@@ -53,6 +61,15 @@ class TableLayout {
   int Precision(int column) const;
   void SetFamilyVisible(bool visible, QuantitySet kinds, int objects);
   void SetColumnVisible(bool visible, int dataColumn);
+  // The user's choices, each given to the column that shows what it names: its precision, and
+  // hidden when it says so (a column hidden with its family stays hidden). Call after the
+  // families are shown or hidden.
+  void ApplyChoices(const std::vector<SavedColumn>& choices, const FrameResults& frameResults);
+  // Takes the magnitudes the noise of each column is measured against; call once the results are
+  // computed, before their texts are asked for.
+  void MeasureColumns(const FrameResults& frameResults);
+  // The time column is always shown.
+  bool CanHide(int column) const { return DataColumnAt(column) > 0; }
 
   std::string CellText(const FrameResults& frameResults, const std::vector<std::string>& names,
                        const TableOptions& options, int column, int row, bool formatted) const;
@@ -73,11 +90,21 @@ class TableLayout {
   std::optional<double> DataValue(const FrameResults& frameResults, const TableOptions& options,
                                   const ColumnInfo& info, int i) const;
   void IndexVisibleColumns();
+  double LargestMagnitude(int dataColumn) const;
   std::vector<Record> records_;
+  std::vector<double> magnitudes_;   // per data column, what its noise is measured against
   std::vector<int> visibleColumns_;  // the data column at each grid column from 1
   int columnCount_ = 1;
   int rowCount_ = kFixedRows;
 };
+
+// What the user's choices become after `change` to the grid column `column` (from 1) of `grid`:
+// a column back at its defaults leaves the list, the others keep their choices.
+std::vector<SavedColumn> ChangedChoices(std::vector<SavedColumn> choices, const TableLayout& grid,
+                                        const FrameResults& frameResults, int column,
+                                        ColumnChange change);
+// The choices with every column shown again.
+std::vector<SavedColumn> ShownAgain(std::vector<SavedColumn> choices);
 
 // The lines of the text export: title, date, axis angle, three header rows, then the data rows at
 // full precision, tab-separated, without the row-number column.

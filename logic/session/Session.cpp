@@ -110,6 +110,7 @@ void Session::Reset() {
   sheetStore_.ResetDefaults(options_.numberingSheet);
   colours_.assign(1, PaletteColour(0));
   visibilities_.assign(1, true);
+  tableColumns_ = {};
   Clear();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Message.h"
@@ -16,6 +17,7 @@
 #include "logic/session/MarkStore.h"
 #include "logic/session/Scale.h"
 #include "logic/session/UndoHistory.h"
+#include "logic/session/WorkFileColumns.h"
 
 namespace kinovia {
 
@@ -163,6 +165,10 @@ class Session : private IUndoTarget {
   // The user's variables and constants, saved with the work; a clip opened afresh keeps them.
   const FormulaSet& Formulas() const { return formulas_; }
   void SetFormulas(FormulaSet formulas);
+  // The user's precisions and hidden columns of the results table, saved with the work; another
+  // clip starts without them.
+  const SavedColumns& TableColumns() const { return tableColumns_; }
+  void SetTableColumns(SavedColumns columns) { tableColumns_ = std::move(columns); }
 
   // Mouse and keys, in view pixels, dispatched by tool and working mode.
   std::optional<Message> MousePress(MouseButton button, PointI p);
@@ -267,6 +273,7 @@ class Session : private IUndoTarget {
   MarkStore fixedStore_;
   MarkStore sheetStore_;
   FormulaSet formulas_;
+  SavedColumns tableColumns_;
   UndoHistory fixedMarksHistory_;
   UndoHistory sheetMarksHistory_;
   UndoHistory scaleHistory_;

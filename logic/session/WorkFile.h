@@ -14,6 +14,7 @@
 #include "core/Result.h"
 #include "logic/formulas/FormulaSet.h"
 #include "logic/montage/Montage.h"
+#include "logic/session/WorkFileColumns.h"
 
 namespace kinovia {
 
@@ -86,6 +87,7 @@ struct WorkFileContent {
   bool transparentMode = false;
   SavedMontage montage;
   FormulaSet formulas;
+  SavedColumns tableColumns;
   bool operator==(const WorkFileContent&) const = default;
 };
 

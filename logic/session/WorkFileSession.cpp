@@ -161,6 +161,7 @@ WorkFileContent CaptureSession(const Session& data) {
   work.layerStore = CaptureStore(data.TransparentStore());
   work.transparentMode = data.TransparentMode();
   work.formulas = data.Formulas();
+  work.tableColumns = data.TableColumns();
   return work;
 }
 
@@ -177,6 +178,7 @@ void Session::ApplyWork(const WorkFileContent& work) {
   ApplyStore(work.layerStore, sheetStore_);
   ApplyObjectArrays(work, fixedStore_.MarksPerFrame(), colours_, visibilities_);
   formulas_ = work.formulas;
+  tableColumns_ = work.tableColumns;
 }
 
 bool SameWork(const WorkFileContent& a, const WorkFileContent& b) {

@@ -198,6 +198,7 @@ void WriteWorkFile(IniFile& ini, const WorkFileContent& work) {
   w.Bool("MarkingMode", work.transparentMode);
   WriteMontage(w, work.montage);
   WriteFormulas(w, work.formulas);
+  WriteColumnChoices(ini, work.tableColumns);
 }
 
 }  // namespace kinovia

@@ -1,20 +1,28 @@
 // Drives the real results window, opened from the main window's results buttons, on the Parabole
 // sample clip pointed at the ball's true positions.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "gui/MainWindow.h"
 #include "gui/graphs/ElementPainter.h"
@@ -24,6 +32,7 @@
 #include "logic/session/Session.h"
 #include "logic/settings/Options.h"
 #include "tests/graphs/DragMark.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/PointedSample.h"
 
 using namespace kinovia;
@@ -89,6 +98,59 @@ QAction* DisplayItem(ResultsWindow* results, const QStringList& path) {
   return nullptr;
 }
 
+// The grid column (from 0) whose header shows `symbol` first, -1 when none does.
+int ColumnOf(QAbstractItemModel* model, const QString& symbol) {
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().section('\n', 0, 0) ==
+        symbol)
+      return c;
+  return -1;
+}
+
+QString CellText(QAbstractItemModel* model, int row, int column) {
+  return model->data(model->index(row, column), Qt::DisplayRole).toString();
+}
+
+double CellValue(QAbstractItemModel* model, int row, int column) {
+  return CellText(model, row, column).replace(',', '.').toDouble();
+}
+
+// Right-clicks `widget` at `at` as a user does, and picks `item` in the column menu.
+void PickInColumnMenu(QWidget* widget, QPoint at, const QString& item) {
+  bool picked = false;
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll, item, &picked] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || menu->objectName() != "ColumnMenu") return;
+    poll->stop();
+    poll->deleteLater();
+    for (QAction* action : menu->actions())
+      if (action->text() == item && action->isEnabled()) {
+        picked = true;
+        action->trigger();
+      }
+    menu->close();
+  });
+  poll->start(10);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &event);
+  QVERIFY2(picked, qPrintable(item));
+}
+
+// The same on the cell (row, column) of the table.
+void PickInColumnMenu(QTableView* table, int row, int column, const QString& item) {
+  PickInColumnMenu(table->viewport(),
+                   table->visualRect(table->model()->index(row, column)).center(), item);
+}
+
+// The text of the message box now open, as the user reads it.
+QString BoxText(QWidget* box) {
+  QString text;
+  for (QLabel* label : box->findChildren<QLabel*>())
+    text += QTextDocumentFragment::fromHtml(label->text()).toPlainText() + "\n";
+  return text;
+}
+
 // The pixels of the graph near the colour of its first curve: symbols, lines, numbers, arrows.
 int CurvePixels(GraphWidget* graph) {
   const QColor colour = graph->CurveAt(0).colour;
@@ -119,6 +181,14 @@ class ResultsWindowTest : public QObject {
     WriteWorkFile(ini, PointedAtTheTruth(kClip, truth_));
     work_ = folder_.filePath("parabole.knv");
     QVERIFY(ini.Save(work_.toStdString()));
+    // The same marks with the axes turned along a slope.
+    WorkFileContent tilted = PointedAtTheTruth(kClip, truth_);
+    tilted.xAxisAngle = 0.3;
+    tilted.yAxisAngle = 0.3 + std::numbers::pi / 2;
+    IniFile tiltedIni;
+    WriteWorkFile(tiltedIni, tilted);
+    tiltedWork_ = folder_.filePath("tilted.knv");
+    QVERIFY(tiltedIni.Save(tiltedWork_.toStdString()));
   }
 
   void init() {
@@ -129,6 +199,14 @@ class ResultsWindowTest : public QObject {
   }
 
   void cleanup() { window_.reset(); }
+
+  // Another work file opens without the question about the current one.
+  void OpenWithoutAsking(const QString& path) {
+    Options& options = window_->CurrentOptions();
+    options.SetFlag(BoolOption::ConfirmationFileChange, false);
+    options.onChange(options);
+    QVERIFY(window_->OpenFile(path));
+  }
 
   // The results buttons of the main window, in order: table, time, trajectory.
   ResultsWindow* Open(const char* caption) {
@@ -621,6 +699,181 @@ class ResultsWindowTest : public QObject {
     QCOMPARE(graph->Window().xMin, zoomed.xMin);  // the zoomed window stays
   }
 
+  // The page button checked is the page on show, however the page was reached: the window's own
+  // buttons, the main window's results buttons, a work file opened again.
+  void CheckedButtonIsThePageShown() {
+    const auto agree = [this](ResultsWindow* results, const char* step) {
+      const auto* stack = results->findChild<QStackedWidget*>("ResultsPages");
+      QVERIFY2(stack, step);
+      QWidget* shown = stack->currentWidget();
+      QAction* checked = nullptr;
+      for (const char* name :
+           {"PageTable", "PageTime", "PageTrajectory", "PageVectors", "PageFormula"}) {
+        auto* button = results->findChild<QAction*>(name);
+        QVERIFY2(button && button->isCheckable(), name);
+        if (button->isChecked()) {
+          QVERIFY2(!checked, step);  // one button at a time
+          checked = button;
+        }
+      }
+      QVERIFY2(checked, step);
+      const bool table = shown->objectName() == "ResultsTable";
+      QVERIFY2((checked->objectName() == "PageTable") == table, step);
+      QVERIFY2(table || shown == results->CurrentGraph(), step);
+      QCOMPARE(checked->text(), results->windowTitle());
+    };
+    ResultsWindow* results = Open("Trayectoria en un sistema de referencia");
+    agree(results, "trajectory from the main window");
+    results->findChild<QAction*>("PageTime")->trigger();
+    agree(results, "time from its own button");
+    OpenWithoutAsking(work_);
+    agree(results, "work file opened again");
+    results = Open("Tabla de valores");
+    agree(results, "table from the main window");
+    results->findChild<QAction*>("PageTrajectory")->trigger();
+    agree(results, "trajectory from its own button");
+    QTRY_VERIFY(results->isVisible());
+    Open("Representación de los vectores");
+    agree(results, "vectors from the main window");
+    QAction* restoreTable = FindAction(results, "Restaurar la tabla");
+    QVERIFY(restoreTable);
+    restoreTable->trigger();
+    agree(results, "table restored");
+  }
+
+  // Noise shows as 0; a column's precision and its hiding, chosen from the context menu, stay
+  // through a refresh and through the work file saved and opened again.
+  void ColumnChoicesFromTheContextMenuStay() {
+    ResultsWindow* results = Open("Tabla de valores");
+    QTableView* table = results->Table();
+    QAbstractItemModel* model = table->model();
+    const int ax = ColumnOf(model, "ax"), ay = ColumnOf(model, "ay");
+    QVERIFY(ax > 0 && ay > 0);
+    // Every horizontal acceleration reads 0 or a value that is no noise beside g; the throw does
+    // compute noise there.
+    int noisy = 0;
+    for (int row = 2; row < model->rowCount() - 2; ++row) {
+      const QString text = CellText(model, row, ax);
+      QVERIFY2(text == "0" || std::abs(CellValue(model, row, ax)) > 1e-9, qPrintable(text));
+      QVERIFY(std::abs(CellValue(model, row, ay) + 9.81) < 0.2);
+      const double computed =
+          results->Results().CellValue(Orientation::User, 0, QuantityKind::Ax, row);
+      if (computed != 0 && std::abs(computed) < 1e-12) ++noisy;
+    }
+    QVERIFY(noisy > 0);
+
+    const int y = ColumnOf(model, "y");
+    const QString before = CellText(model, 3, y);
+    PickInColumnMenu(table, 3, y, QString::fromUtf8("Aumentar la precisión"));
+    PickInColumnMenu(table, 0, y, QString::fromUtf8("Aumentar la precisión"));
+    const QString after = CellText(model, 3, y);
+    QCOMPARE(after.size(), before.size() + 2);  // two more digits
+    // The finer value rounds to the coarser one.
+    const QString plain = QString(before).replace(',', '.');
+    const double step = std::pow(10.0, -(plain.size() - plain.indexOf('.') - 1));
+    QVERIFY(std::abs(CellValue(model, 3, y) - plain.toDouble()) <= step / 2 + 1e-12);
+    // Hidden from its header.
+    QHeaderView* header = table->horizontalHeader();
+    const int vx = ColumnOf(model, "vx");
+    PickInColumnMenu(header->viewport(),
+                     QPoint(header->sectionViewportPosition(vx) + header->sectionSize(vx) / 2,
+                            header->height() / 2),
+                     "Ocultar la columna");
+    QCOMPARE(model->columnCount(), 11);
+    QCOMPARE(ColumnOf(model, "vx"), -1);
+    // A refresh lays the table out again with the choices.
+    results->MarkStale();
+    results->Refresh();
+    QCOMPARE(model->columnCount(), 11);
+    QCOMPARE(CellText(model, 3, ColumnOf(model, "y")), after);
+
+    const QString saved = folder_.filePath("choices.knv");
+    AnswerNextModal([saved](QWidget* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      QVERIFY(files);
+      files->selectFile(saved);
+      AnswerNextModal([](QWidget* box) { kinovia::test::PressButton(box, "Ok"); });
+      QMetaObject::invokeMethod(files, "accept");
+    });
+    QVERIFY(window_->SaveWork());
+    cleanup();
+    init();
+    OpenWithoutAsking(saved);
+    results = Open("Tabla de valores");
+    model = results->Table()->model();
+    QCOMPARE(model->columnCount(), 11);
+    QCOMPARE(ColumnOf(model, "vx"), -1);
+    QCOMPARE(CellText(model, 3, ColumnOf(model, "y")), after);
+    // And every column comes back.
+    PickInColumnMenu(results->Table(), 0, 0, "Mostrar todas las columnas");
+    QCOMPARE(model->columnCount(), 12);
+  }
+
+  // A user variable that cannot be computed is told with the program's message, once; its column
+  // shows the undefined value, not blanks.
+  void ComputationErrorIsTold() {
+    Session& session = window_->CurrentSession();
+    FormulaSet formulas;
+    formulas.formulas = {{"z", "1/(x-x)", "", ""}, {"h", "2*y", "", "m"}};
+    session.SetFormulas(formulas);
+    int boxes = 0;
+    QString text;
+    AnswerNextModal([&](QWidget* box) {
+      ++boxes;
+      text = BoxText(box);
+      kinovia::test::PressButton(box, "Ok");
+    });
+    ResultsWindow* results = Open("Tabla de valores");
+    QTRY_COMPARE(boxes, 1);
+    QVERIFY2(text.contains(QString::fromUtf8("La unidad de cálculo ha detectado un error. La "
+                                             "operación en curso ha sido anulada.")),
+             qPrintable(text));
+    QVERIFY2(text.contains("z : "), qPrintable(text));
+    QVERIFY2(!text.contains("h : "), qPrintable(text));
+    QAbstractItemModel* model = results->Table()->model();
+    const int z = ColumnOf(model, "z"), h = ColumnOf(model, "h");
+    QVERIFY(z > 0 && h > 0);
+    for (int row = 0; row < model->rowCount(); ++row) {
+      QCOMPARE(CellText(model, row, z), QString::fromUtf8("#Número!"));
+      QVERIFY2(
+          std::abs(CellValue(model, row, h) - 2 * CellValue(model, row, ColumnOf(model, "y"))) <
+              0.01,
+          qPrintable(CellText(model, row, h) + " " + CellText(model, row, ColumnOf(model, "y"))));
+    }
+    // The same fault after another change is not told again.
+    window_->CurrentSession().WithdrawLastMark();
+    QTRY_COMPARE(model->rowCount(), int(truth_.size()) - 1);
+    QTest::qWait(0);
+    QCOMPARE(boxes, 1);
+  }
+
+  // With the axes turned along a slope, the trajectory page plots by default the y the table
+  // shows, under the table's titles; as in the video, it says it shows the picture's directions.
+  void TiltedTrajectoryAgreesWithTheTable() {
+    OpenWithoutAsking(tiltedWork_);
+    QAbstractItemModel* table = Open("Tabla de valores")->Table()->model();
+    const int x = ColumnOf(table, "x"), y = ColumnOf(table, "y");
+    ResultsWindow* results = Open("Trayectoria en un sistema de referencia");
+    GraphWidget* graph = results->CurrentGraph();
+    const Curve& curve = graph->CurveAt(0);
+    QCOMPARE(int(curve.y.size()), table->rowCount());
+    double apart = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      QVERIFY(std::abs(curve.x[std::size_t(row)] - CellValue(table, row, x)) < 1e-3);
+      QVERIFY(std::abs(curve.y[std::size_t(row)] - CellValue(table, row, y)) < 1e-3);
+    }
+    QCOMPARE(graph->TitleX().front(), QString("X"));
+    QCOMPARE(graph->TitleY().at(1), QString("Ordenada (m)"));
+
+    DisplayItem(results, {"Trayectoria", "presentado como en el vídeo"})->trigger();
+    const Curve& shown = graph->CurveAt(0);
+    for (int row = 0; row < table->rowCount(); ++row)
+      apart = std::max(apart, std::abs(shown.y[std::size_t(row)] - CellValue(table, row, y)));
+    QVERIFY2(apart > 0.05, qPrintable(QString::number(apart)));
+    QCOMPARE(graph->TitleY().front(), QString("Yi"));
+    QCOMPARE(graph->TitleY().at(1), QString("Vertical de la imagen (m)"));
+  }
+
   void AMarkTakenBackUpdatesTheOpenTable() {
     ResultsWindow* results = Open("Tabla de valores");
     const int rows = results->Table()->model()->rowCount();
@@ -630,7 +883,7 @@ class ResultsWindowTest : public QObject {
 
  private:
   QTemporaryDir folder_;
-  QString work_;
+  QString work_, tiltedWork_;
   std::vector<SampleTruthRow> truth_;
   std::unique_ptr<MainWindow> window_;
 };
