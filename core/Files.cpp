@@ -24,12 +24,16 @@ std::string TemporaryPrefix(const fs::path& target) {
   return "." + target.filename().string() + std::string(kMarker);
 }
 
-// The writer's process number when `name` is one of our temporaries of the file, else 0.
+// The writer's process number when `name` is one of our temporaries of the file, else 0. A
+// package library writing into our temporary added one more unique suffix of its own.
 pid_t WriterOf(std::string_view name, std::string_view prefix) {
   if (!name.starts_with(prefix)) return 0;
   name.remove_prefix(prefix.size());
   const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos || name.size() - dot - 1 != kUniqueLength) return 0;
+  if (dot == std::string_view::npos) return 0;
+  const std::size_t suffix = name.size() - dot - 1;
+  const bool second = suffix == 2 * kUniqueLength + 1 && name[dot + 1 + kUniqueLength] == '.';
+  if (suffix != kUniqueLength && !second) return 0;
   pid_t pid = 0;
   const auto [end, error] = std::from_chars(name.data(), name.data() + dot, pid);
   return error == std::errc() && end == name.data() + dot ? pid : 0;
