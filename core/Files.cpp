@@ -1,6 +1,7 @@
 #include "core/Files.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,14 @@ bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
   return fs::is_regular_file(fs::status(path, error));
+}
+
+mode_t ReplacementMode(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 std::string SaveTemporaryPattern(const std::string& path) {

@@ -39,13 +39,6 @@ int WriteAllBytes(int fd, std::string_view bytes) {
   return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-// mkstemp makes the file private; an export is an ordinary document.
-int MakeOrdinary(int fd) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 Message ExportFileFailure(int error) {
@@ -61,7 +54,9 @@ Result<void> WriteExportFile(const std::string& path, std::string_view bytes) {
   std::string temporary = SaveTemporaryPattern(path);
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return ExportFileFailure(errno);
-  int error = MakeOrdinary(fd);
+  // mkstemp makes the file private; an export is an ordinary document, or keeps the mode of the
+  // one it replaces.
+  int error = ::fchmod(fd, ReplacementMode(path)) == 0 ? 0 : errno;
   if (error == 0) error = WriteAllBytes(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;

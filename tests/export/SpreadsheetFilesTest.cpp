@@ -2,6 +2,7 @@
 // value, and failures that leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <clocale>
@@ -95,6 +96,21 @@ TEST_P(EveryFormat, AFailedWriteLeavesNothing) {
   EXPECT_EQ(written.Failure().lines.front().text, Txt(txt::ExportFileFailed));
   EXPECT_FALSE(fs::exists(folder / "missing"));
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// An export written over an earlier one keeps the permissions the user gave it; a new one is an
+// ordinary document, not the private file of its temporary.
+TEST_P(EveryFormat, AReplacedFileKeepsItsPermissions) {
+  const fs::path folder = FreshFolder("mode_" + std::string(ExtensionOf(GetParam())));
+  const fs::path path = folder / ("tabla." + std::string(ExtensionOf(GetParam())));
+  ASSERT_TRUE(WriteExport(GetParam(), {{"a", "b"}, SpanishMatrix()}, path.string()).Ok());
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(path).permissions()), 0666 & ~mask);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(WriteExport(GetParam(), {{"a", "b"}, SpanishMatrix()}, path.string()).Ok());
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Workbooks,
