@@ -1,6 +1,7 @@
 #include "core/Files.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,12 +25,16 @@ std::string TemporaryPrefix(const fs::path& target) {
   return "." + target.filename().string() + std::string(kMarker);
 }
 
-// The writer's process number when `name` is one of our temporaries of the file, else 0.
+// The writer's process number when `name` is one of our temporaries of the file, else 0. A
+// package library writing into our temporary added one more unique suffix of its own.
 pid_t WriterOf(std::string_view name, std::string_view prefix) {
   if (!name.starts_with(prefix)) return 0;
   name.remove_prefix(prefix.size());
   const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos || name.size() - dot - 1 != kUniqueLength) return 0;
+  if (dot == std::string_view::npos) return 0;
+  const std::size_t suffix = name.size() - dot - 1;
+  const bool second = suffix == 2 * kUniqueLength + 1 && name[dot + 1 + kUniqueLength] == '.';
+  if (suffix != kUniqueLength && !second) return 0;
   pid_t pid = 0;
   const auto [end, error] = std::from_chars(name.data(), name.data() + dot, pid);
   return error == std::errc() && end == name.data() + dot ? pid : 0;
@@ -42,6 +47,14 @@ bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
   return fs::is_regular_file(fs::status(path, error));
+}
+
+mode_t ReplacementMode(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 std::string SaveTemporaryPattern(const std::string& path) {

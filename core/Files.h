@@ -1,5 +1,7 @@
 #pragma once
 // What may be opened as a file, and the temporaries a killed save leaves behind.
+#include <sys/types.h>
+
 #include <string>
 
 namespace kinovia {
@@ -12,6 +14,10 @@ bool IsRegularFile(const std::string& path);
 // The name pattern, for mkstemp, of a temporary that replaces `path`: hidden, beside it, naming
 // the file and the process that writes it.
 std::string SaveTemporaryPattern(const std::string& path);
+
+// The permissions of a file written to replace `path`: a replaced file keeps its own, a new one
+// gets those the user's umask allows.
+mode_t ReplacementMode(const std::string& path);
 
 // Removes the temporaries left beside `path` by saves of it whose process no longer runs (a kill
 // during a save); nothing else is ever touched. Answers how many were removed.

@@ -15,6 +15,10 @@ namespace {
 
 char gDecimalSeparator = '.';
 
+// The largest fifteen-digit decimal a double holds: above it, rounding to fifteen digits may go
+// past the largest double.
+constexpr double kLargestFifteenDigitReal = 1.79769313486231e308;
+
 // The decimal digits and exponent of x rounded to `digits` significant digits (x finite, not 0).
 struct Decimal {
   bool negative = false;
@@ -201,14 +205,20 @@ void AppendFullPrecisionText(std::string& out, double x) {
   }
   // to_chars ignores the C locale, which Qt sets from the environment.
   char buffer[64];
-  char* const end =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15).ptr;
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15).ptr;
+  // Rounded to fifteen digits, the largest doubles would read back as infinite: those few keep
+  // the shortest digits that read back as themselves.
+  if (std::fabs(x) > kLargestFifteenDigitReal)
+    end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific).ptr;
   char* const e = std::find(buffer, end, 'e');
   std::replace(buffer, e, '.', gDecimalSeparator);
   out.append(buffer, e);
   if (e == end) return;
+  // The buffer holds no terminating NUL: the exponent is read within its own characters.
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
   out += 'E';
-  out += std::to_string(std::atoi(e + 1));
+  out += std::to_string(exponent);
 }
 
 std::string FullPrecisionText(double x) {

@@ -18,26 +18,10 @@ inline std::string Joined(const std::vector<std::string>& parts, char separator)
 }
 
 // Appends the text with the characters XML reserves replaced, for element text and attributes.
-inline void AppendXmlEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
+// The result is always well-formed: control characters XML 1.0 cannot hold are left out, bytes
+// that are not UTF-8 are read as Latin-1 (those it gives as control characters, and characters XML
+// excludes, become U+FFFD), so that a name typed under another encoding still reads.
+void AppendXmlEscaped(std::string& out, std::string_view text);
 
 inline std::string XmlEscaped(std::string_view text) {
   std::string out;

@@ -1,19 +1,19 @@
 #pragma once
-// Writing an export under its final name in one step: the writer fills a temporary file beside the
-// target, which replaces the target only when it is complete.
-#include <functional>
+// Writing an export under its final name in one step: the bytes fill a temporary file beside the
+// target, which replaces the target only when it is complete on disk.
 #include <string>
+#include <string_view>
 
 #include "core/Message.h"
 #include "core/Result.h"
 
 namespace kinovia {
 
-// "La creación del archivo en la carpeta escogida ha fracasado." and what to check.
-Message ExportFileFailure();
+// "La creación del archivo en la carpeta escogida ha fracasado." and its reason: a full disk, or a
+// file larger than the disk takes, when the system's error `error` says so; else what to check.
+Message ExportFileFailure(int error = 0);
 
-// `write` fills the temporary file it is given and answers whether it succeeded.
-Result<void> WriteThroughTemporary(const std::string& path,
-                                   const std::function<bool(const std::string&)>& write);
+// Writes the whole of `bytes` under `path`, or leaves `path` as it was and nothing beside it.
+Result<void> WriteExportFile(const std::string& path, std::string_view bytes);
 
 }  // namespace kinovia

@@ -75,14 +75,14 @@ std::string ManifestXml() {
          "</manifest:manifest>\n";
 }
 
-bool WritePackage(const Spreadsheet& sheet, const std::string& path) {
+std::vector<PackagePart> PackageParts(const Spreadsheet& sheet) {
   // The mime type comes first and uncompressed, so that a reader knows the package by its start.
   std::vector<PackagePart> parts;
   parts.push_back({"mimetype", std::string(kMimeType), PackagePart::Storage::Stored});
   parts.push_back({"content.xml", OdsContentXml(sheet)});
   parts.push_back({"settings.xml", OdsSettingsXml(sheet)});
   parts.push_back({"META-INF/manifest.xml", ManifestXml()});
-  return WriteZipPackage(path, parts);
+  return parts;
 }
 
 }  // namespace
@@ -151,8 +151,9 @@ std::string OdsSettingsXml(const Spreadsheet& sheet) {
 }
 
 Result<void> WriteOds(const Spreadsheet& sheet, const std::string& path) {
-  return WriteThroughTemporary(
-      path, [&](const std::string& temporary) { return WritePackage(sheet, temporary); });
+  const auto bytes = ZipPackageBytes(PackageParts(sheet));
+  if (!bytes) return ExportFileFailure();
+  return WriteExportFile(path, *bytes);
 }
 
 }  // namespace kinovia

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "core/IniFile.h"
 #include "core/TempFolder.h"
 #include "logic/export/Spreadsheet.h"
 #include "logic/export/TableText.h"
@@ -41,13 +40,11 @@ Result<void> WriteExport(ExportFormat format, const ExportedTable& table, const 
     case ExportFormat::Ods:
       return WriteOds(SpreadsheetOf(table.matrix), path);
     case ExportFormat::Csv:
-      if (!ReplaceFileContents(path, CsvContents(table.lines))) return ExportFileFailure();
-      return {};
+      return WriteExportFile(path, CsvContents(table.lines));
     case ExportFormat::Text:
       break;
   }
-  if (!ReplaceFileContents(path, TextFileContents(table.lines))) return ExportFileFailure();
-  return {};
+  return WriteExportFile(path, TextFileContents(table.lines));
 }
 
 std::string FreshWorkbookPath(ExportFormat format) {

@@ -150,7 +150,7 @@ std::string StylesXml() {
          "</styleSheet>";
 }
 
-bool WritePackage(const Spreadsheet& sheet, const std::string& path) {
+std::vector<PackagePart> PackageParts(const Spreadsheet& sheet) {
   std::vector<PackagePart> parts;
   parts.push_back({"[Content_Types].xml", ContentTypesXml()});
   parts.push_back(
@@ -161,7 +161,7 @@ bool WritePackage(const Spreadsheet& sheet, const std::string& path) {
                                  Relationship("rId2", "styles", "styles.xml"))});
   parts.push_back({"xl/styles.xml", StylesXml()});
   parts.push_back({std::string(kSheetPart), XlsxSheetXml(sheet)});
-  return WriteZipPackage(path, parts);
+  return parts;
 }
 
 }  // namespace
@@ -183,8 +183,9 @@ std::string XlsxSheetXml(const Spreadsheet& sheet) {
 }
 
 Result<void> WriteXlsx(const Spreadsheet& sheet, const std::string& path) {
-  return WriteThroughTemporary(
-      path, [&](const std::string& temporary) { return WritePackage(sheet, temporary); });
+  const auto bytes = ZipPackageBytes(PackageParts(sheet));
+  if (!bytes) return ExportFileFailure();
+  return WriteExportFile(path, *bytes);
 }
 
 }  // namespace kinovia

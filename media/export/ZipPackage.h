@@ -1,6 +1,7 @@
 #pragma once
-// The zip package both workbook formats are: named parts, each stored or deflated, written with
-// libzip.
+// The zip package both workbook formats are: named parts, each stored or deflated, put together in
+// memory with libzip.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ struct PackagePart {
   Storage storage = Storage::Deflated;
 };
 
-// Writes the parts in their order into a new package at `path`; false when it could not.
-bool WriteZipPackage(const std::string& path, const std::vector<PackagePart>& parts);
+// The bytes of a package holding the parts in their order; nothing when libzip could not make it.
+// Made in memory, so that the package reaches the disk through the export's one temporary file:
+// libzip writing a file of its own would leave a second temporary behind when killed.
+std::optional<std::string> ZipPackageBytes(const std::vector<PackagePart>& parts);
 
 }  // namespace kinovia

@@ -2,10 +2,13 @@
 // value, and failures that leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 #include <vector>
 
@@ -95,6 +98,21 @@ TEST_P(EveryFormat, AFailedWriteLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
+// An export written over an earlier one keeps the permissions the user gave it; a new one is an
+// ordinary document, not the private file of its temporary.
+TEST_P(EveryFormat, AReplacedFileKeepsItsPermissions) {
+  const fs::path folder = FreshFolder("mode_" + std::string(ExtensionOf(GetParam())));
+  const fs::path path = folder / ("tabla." + std::string(ExtensionOf(GetParam())));
+  ASSERT_TRUE(WriteExport(GetParam(), {{"a", "b"}, SpanishMatrix()}, path.string()).Ok());
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(path).permissions()), 0666 & ~mask);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(WriteExport(GetParam(), {{"a", "b"}, SpanishMatrix()}, path.string()).Ok());
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, Workbooks,
                          ::testing::Values(ExportFormat::Xlsx, ExportFormat::Ods), FormatName);
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
@@ -118,6 +136,51 @@ std::string PartText(const std::string& package, const char* part) {
   }
   zip_close(archive);
   return text;
+}
+
+// Every XML part of a workbook, checked by a real XML parser.
+void ExpectWellFormedParts(const std::string& package, const fs::path& folder) {
+  for (const char* part :
+       {"[Content_Types].xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml", "xl/styles.xml",
+        "content.xml", "settings.xml", "META-INF/manifest.xml"}) {
+    const std::string text = PartText(package, part);
+    if (text.empty()) continue;
+    const fs::path copy = folder / "part.xml";
+    std::ofstream(copy, std::ios::binary) << text;
+    EXPECT_EQ(std::system(("xmllint --noout " + copy.string() + " 2>&1").c_str()), 0)
+        << package << ": " << part;
+  }
+}
+
+// Names, comments and units come from the keyboard and from work files of other encodings:
+// control characters are left out, bytes that are not UTF-8 read as Latin-1 (those that Latin-1
+// makes control characters, and what XML excludes, become U+FFFD). The parts stay well-formed and
+// LibreOffice reads every cell.
+TEST_F(Workbooks, ControlCharactersAndLatin1BytesStillMakeWellFormedWorkbooks) {
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
+  const std::pair<std::string, std::string> texts[] = {
+      {"a\x01x\x1b", "ax"},
+      {"m/s\xB2", "m/s\u00B2"},
+      {"aceleraci\xF3n \x85"
+       "bola\xEF\xBF\xBE",
+       "aceleraci\u00F3n \uFFFDbola\uFFFD"},
+      {"caf\xC3\xA9 <&> \"q\"", "caf\u00E9 <&> \"q\""},
+  };
+  auto matrix = SpanishMatrix();
+  for (std::size_t c = 0; c < std::size(texts); ++c) matrix[1 + c][2] = texts[c].first;
+  const fs::path folder = FreshFolder("control_characters");
+  std::vector<std::string> files;
+  for (const ExportFormat format : {ExportFormat::Xlsx, ExportFormat::Ods}) {
+    files.push_back((folder / "tabla.").string() + std::string(ExtensionOf(format)));
+    ASSERT_TRUE(WriteExport(format, {{}, matrix}, files.back()).Ok());
+    ExpectWellFormedParts(files.back(), folder);
+  }
+  if (!test::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  for (const auto& rows : test::ConvertWithLibreOffice(files, folder)) {
+    ASSERT_EQ(rows.size(), matrix.size());
+    for (std::size_t c = 0; c < std::size(texts); ++c)
+      EXPECT_EQ(rows[1 + c][2].text, texts[c].second) << c;
+  }
 }
 
 // Headless LibreOffice converts without a view, so the frozen rows are read from the package

@@ -5,10 +5,13 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <numbers>
+#include <regex>
 #include <vector>
 
 #include "resources/TxtNumbers.h"
+#include "tests/results/WholeRangeReals.h"
 
 namespace kinovia {
 namespace {
@@ -91,6 +94,54 @@ TEST_F(Numbers, FullPrecisionTextKeepsFifteenDigitsWithoutPadding) {
   SetDecimalSeparator(',');
   EXPECT_EQ(FullPrecisionText(-2.5), "-2,5");
   EXPECT_EQ(FullPrecisionText(1.5e-5), "1,5E-5");
+}
+
+// Every finite double, subnormals to the largest, written at full precision under either
+// separator, reads back as itself to its fifteen digits, in the written form of the tables: no "+"
+// and no padding in the exponent ("1.5E-5"). A microscope's 1.0295630140987E-5 once came out with
+// the exponent 507002880: the exponent was read past the end of its digits.
+TEST_F(Numbers, FullPrecisionTextReadsBackAcrossTheWholeRange) {
+  const auto values = test::WholeRangeReals(20000);
+  for (const char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    const std::regex form(std::string("-?[0-9]+(\\") + separator + "[0-9]+)?(E-?[1-9][0-9]{0,2})?");
+    for (const double x : values) {
+      // Written as along a row of the table, right after a longer text.
+      std::string row;
+      row.reserve(64);
+      AppendFullPrecisionText(row, -1.23456789012345e-300);
+      row += '\t';
+      AppendFullPrecisionText(row, x);
+      const std::string text = row.substr(row.find('\t') + 1);
+      EXPECT_EQ(FullPrecisionText(x), text);
+      const auto read = TextToReal(text);
+      ASSERT_TRUE(read) << std::setprecision(17) << x << " written " << text;
+      EXPECT_TRUE(test::WithinFifteenDigits(*read, x)) << std::setprecision(17) << x << " " << text;
+      EXPECT_EQ(std::signbit(*read), std::signbit(x)) << text;
+      EXPECT_TRUE(std::regex_match(text, form)) << text;
+    }
+  }
+}
+
+// The display's scientific form keeps n + 3 significant digits of every value up to 1e308.
+TEST_F(Numbers, ScientificDisplayReadsBackToItsDigits) {
+  const auto values = test::WholeRangeReals(5000, 1e308);
+  for (const char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    for (const int n : {-1, 0, 2, 8}) {
+      const double kept = 0.5 * std::pow(10.0, -(n + 2));
+      for (const double x : values) {
+        if (x == 0 || (std::fabs(x) >= 0.01 && std::fabs(x) <= 10000)) continue;
+        const std::string text = FormatValue(n, x);
+        const auto read = TextToReal(text);
+        ASSERT_TRUE(read) << std::setprecision(17) << x << " written " << text;
+        // A subnormal reads back to the nearest of its few places.
+        EXPECT_LE(std::fabs(*read - x),
+                  kept * std::fabs(x) * (1 + 1e-15) + std::numeric_limits<double>::denorm_min())
+            << std::setprecision(17) << x << " n=" << n << " " << text;
+      }
+    }
+  }
 }
 
 TEST_F(Numbers, RealConversionFollowsTheSeparatorAndRefusesOtherForms) {

@@ -136,6 +136,22 @@ WorkFileContent MontageAndFormulas() {
   return work;
 }
 
+// A clip under a microscope: a 2 µm ruler, so the scale is written with an exponent, and a cell
+// crossing the picture on four frames.
+WorkFileContent MicroscopeRuler() {
+  Clip clip;
+  clip.data.SetObjectName(0, "célula");
+  clip.data.SetTool(PointingTool::Scale);
+  clip.Click(96, 440);
+  clip.Click(224, 440);
+  clip.data.SetScaleLength(Scale::kSingle, 2e-6);
+  clip.data.SetTool(PointingTool::Axes);
+  clip.Click(96, 440);
+  clip.data.SetTool(PointingTool::Mark);
+  for (int k = 0; k < 4; ++k) clip.Click(160 + 7 * k * k, 200 - 5 * k);
+  return Saved(clip, clip.montage);
+}
+
 struct Golden {
   const char* file;
   WorkFileContent (*build)();
@@ -145,6 +161,7 @@ const Golden kGoldens[] = {
     {"several_objects.knv", SeveralObjects},
     {"transparent_sheet.knv", TransparentSheetOrigins},
     {"montage_formulas.knv", MontageAndFormulas},
+    {"microscope_ruler.knv", MicroscopeRuler},
 };
 
 fs::path GoldenPath(const Golden& golden) { return fs::path(KINOVIA_GOLDEN_DIR) / golden.file; }

@@ -1,6 +1,7 @@
 // Any bytes as a work file: reading answers a session or a refusal, never a crash, a hang or a
 // huge allocation; a session it answers fits a clip with what it says left out, and can be
-// written and read again.
+// written and read again with its numbers kept to their fifteen digits.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "logic/session/MarkStore.h"
 #include "logic/session/WorkFile.h"
+#include "tests/results/WholeRangeReals.h"
 
 namespace {
 
@@ -27,6 +29,29 @@ void CheckFitted(kinovia::WorkFileContent& work) {
   if (kinovia::FitWorkToClip(work, kClip, "fuzz.knv")) std::abort();
 }
 
+void CheckSameReal(double read, double written) {
+  if (std::isnan(written) ? !std::isnan(read) : !kinovia::test::WithinFifteenDigits(read, written))
+    std::abort();
+}
+
+// The reals that are read as they were written: the interval, the scales and every mark.
+void CheckNumbersKept(const kinovia::WorkFileContent& read,
+                      const kinovia::WorkFileContent& written) {
+  CheckSameReal(read.duration, written.duration);
+  for (std::size_t s = 0; s < std::size(written.scale); ++s)
+    CheckSameReal(read.scale[s].length, written.scale[s].length);
+  const auto& marks = read.fixedStore.containers;
+  const auto& sent = written.fixedStore.containers;
+  if (marks.size() != sent.size()) std::abort();
+  for (std::size_t c = 0; c < sent.size(); ++c) {
+    if (marks[c].marks.size() != sent[c].marks.size()) std::abort();
+    for (std::size_t m = 0; m < sent[c].marks.size(); ++m) {
+      CheckSameReal(marks[c].marks[m].position.x, sent[c].marks[m].position.x);
+      CheckSameReal(marks[c].marks[m].position.y, sent[c].marks[m].position.y);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFitted(work);
     kinovia::IniFile out;
     kinovia::WriteWorkFile(out, work);
-    (void)kinovia::ReadWorkFile(out, "fuzz.knv");
+    const auto again = kinovia::ReadWorkFile(out, "fuzz.knv");
+    if (again) CheckNumbersKept(again.Value(), work);
   }
   return 0;
 }
