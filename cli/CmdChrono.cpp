@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "logic/montage/Montage.h"
 #include "media/studio/Chronophotograph.h"
+#include "media/studio/PictureSeries.h"
 #include "media/video/PictureFile.h"
 #include "resources/TxtCli.h"
 #include "resources/TxtStudio.h"
@@ -61,6 +62,7 @@ ExitStatus RunChrono(const std::vector<std::string>& arguments, CliStreams strea
   VideoControl video(montage);
   if (!OpenClip(video, framework, parsed->clip, streams)) return ExitStatus::Failed;
   for (const auto& contour : parsed->contours.List()) {
+    if (!OnPicture(contour.outline, streams.err)) return ExitStatus::Failed;
     if (contour.frame >= video.FrameCount()) {
       streams.err << Txt(txt::CliFrameOutside) << ' ' << contour.frame << '\n';
       return ExitStatus::Failed;
@@ -71,10 +73,9 @@ ExitStatus RunChrono(const std::vector<std::string>& arguments, CliStreams strea
     for (const auto& line : picture.Failure().lines) streams.err << line.text << '\n';
     return ExitStatus::Failed;
   }
-  if (!WritePicture(picture.Value(), parsed->out)) {
-    streams.err << Txt(txt::CliCannotWrite) << ' ' << parsed->out << '\n';
-    return ExitStatus::Failed;
-  }
+  if (const WriteProblem problem = SavePicture(picture.Value(), parsed->out);
+      problem != WriteProblem::None)
+    return CannotWrite(parsed->out, problem, streams.err);
   return ExitStatus::Ok;
 }
 

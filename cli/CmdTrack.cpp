@@ -1,5 +1,6 @@
 // kinovia-cli track [--framework avi|gstreamer|ffmpeg] CLIP --contour U1,V1;U2,V2;... --first F
 //   [--last L] [--radius R] [--step K] [--ban U,V;...]... [--subpixel]
+#include <algorithm>
 #include <ostream>
 
 #include "cli/CliClip.h"
@@ -80,6 +81,10 @@ ExitStatus RunTrack(const std::vector<std::string>& arguments, CliStreams stream
   const auto framework = TakeFrameworkOption(args, valid);
   const auto parsed = valid ? ParseArgs(args) : std::nullopt;
   if (!parsed) return UsageError(streams.err);
+  if (!OnPicture(parsed->contour, streams.err) ||
+      !std::all_of(parsed->banZones.begin(), parsed->banZones.end(),
+                   [&](const auto& zone) { return OnPicture(zone, streams.err); }))
+    return ExitStatus::Failed;
   Montage montage;
   VideoControl video(montage);
   if (!OpenClip(video, framework, parsed->clip, streams)) return ExitStatus::Failed;
@@ -98,12 +103,18 @@ ExitStatus RunTrack(const std::vector<std::string>& arguments, CliStreams stream
   tracker.SetContour(parsed->contour, parsed->first, ViewOf(frame));
   if (parsed->last) tracker.SetLastFrame(*parsed->last);
   if (const auto problem = tracker.StartProblem(true, false)) return Refuse(*problem, streams);
-  if (!TrackThroughClip(tracker, video, parsed->step, {}))
+  std::vector<int> damaged;
+  if (!TrackThroughClip(tracker, video, parsed->step, {}, &damaged))
     return Refuse(txt::TrackDrawContourFirst, streams);
   for (const TrackedMark& mark : tracker.Results())
     streams.out << mark.frame << '\t' << FullPrecisionText(mark.position.x) << '\t'
                 << FullPrecisionText(mark.position.y) << '\n';
-  return ExitStatus::Ok;
+  // The positions found are printed, but a run with holes is not the run asked for.
+  if (damaged.empty()) return ExitStatus::Ok;
+  streams.err << Txt(txt::CliFramesDamaged) << ' ' << damaged.front();
+  if (damaged.size() > 1) streams.err << " … " << damaged.back() << " (" << damaged.size() << ')';
+  streams.err << '\n';
+  return ExitStatus::Failed;
 }
 
 const bool registered = RegisterCommand({"track", txt::CliSynopsisTrack, RunTrack});

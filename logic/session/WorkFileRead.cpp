@@ -255,6 +255,7 @@ Result<WorkFileContent> ReadWorkFile(const IniFile& ini, const std::string& path
     work.transparentMode = r.Int("MarkingMode", 0) == 1;
     work.montage = ReadMontage(r);
     work.formulas = ReadFormulas(r, ini);
+    work.cutShort = !ini.ReadView(knv::kFormules, "ConstantesNumber");
   } catch (const Refusal& refusal) {
     return RefusalMessage(path, refusal.reason, refusal.key);
   }
