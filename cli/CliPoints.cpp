@@ -1,11 +1,7 @@
 #include "cli/CliPoints.h"
 
-#include <algorithm>
 #include <charconv>
-#include <ostream>
-
-#include "core/Numbers.h"
-#include "resources/TxtCli.h"
+#include <cmath>
 
 namespace kinovia::cli {
 namespace {
@@ -14,7 +10,8 @@ namespace {
 std::optional<double> Fraction(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
   return value;
 }
 
@@ -34,16 +31,6 @@ std::optional<std::vector<PointD>> Polygon(std::string_view text) {
     text = semicolon == std::string_view::npos ? std::string_view() : text.substr(semicolon + 1);
   }
   return points;
-}
-
-bool OnPicture(const std::vector<PointD>& outline, std::ostream& err) {
-  const auto outside = std::find_if(outline.begin(), outline.end(), [](PointD p) {
-    return !(p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1);
-  });
-  if (outside == outline.end()) return true;
-  err << Txt(txt::CliPointOutside) << ' ' << FullPrecisionText(outside->x) << ','
-      << FullPrecisionText(outside->y) << '\n';
-  return false;
 }
 
 }  // namespace kinovia::cli

@@ -62,7 +62,6 @@ ExitStatus RunChrono(const std::vector<std::string>& arguments, CliStreams strea
   VideoControl video(montage);
   if (!OpenClip(video, framework, parsed->clip, streams)) return ExitStatus::Failed;
   for (const auto& contour : parsed->contours.List()) {
-    if (!OnPicture(contour.outline, streams.err)) return ExitStatus::Failed;
     if (contour.frame >= video.FrameCount()) {
       streams.err << Txt(txt::CliFrameOutside) << ' ' << contour.frame << '\n';
       return ExitStatus::Failed;

@@ -1,6 +1,5 @@
 // kinovia-cli track [--framework avi|gstreamer|ffmpeg] CLIP --contour U1,V1;U2,V2;... --first F
 //   [--last L] [--radius R] [--step K] [--ban U,V;...]... [--subpixel]
-#include <algorithm>
 #include <ostream>
 
 #include "cli/CliClip.h"
@@ -8,6 +7,7 @@
 #include "core/Numbers.h"
 #include "logic/montage/Montage.h"
 #include "logic/settings/Options.h"
+#include "logic/studio/StudioContours.h"
 #include "media/tracking/ClipTracking.h"
 #include "resources/TxtCli.h"
 #include "resources/TxtTracking.h"
@@ -81,10 +81,6 @@ ExitStatus RunTrack(const std::vector<std::string>& arguments, CliStreams stream
   const auto framework = TakeFrameworkOption(args, valid);
   const auto parsed = valid ? ParseArgs(args) : std::nullopt;
   if (!parsed) return UsageError(streams.err);
-  if (!OnPicture(parsed->contour, streams.err) ||
-      !std::all_of(parsed->banZones.begin(), parsed->banZones.end(),
-                   [&](const auto& zone) { return OnPicture(zone, streams.err); }))
-    return ExitStatus::Failed;
   Montage montage;
   VideoControl video(montage);
   if (!OpenClip(video, framework, parsed->clip, streams)) return ExitStatus::Failed;
@@ -96,11 +92,11 @@ ExitStatus RunTrack(const std::vector<std::string>& arguments, CliStreams stream
   tracker.Reset(1, video.FrameCount());
   tracker.SetSearchRadius(parsed->radius);
   tracker.SetSubpixel(parsed->subpixel);
-  for (const auto& zone : parsed->banZones) tracker.AddBanZone(zone);
+  for (const auto& zone : parsed->banZones) tracker.AddBanZone(OutlineOnPicture(zone));
   video.GoToMontageIndex(parsed->first);
   Bitmap frame;
   if (!DrawCurrentFrame(video, frame)) return Refuse(txt::TrackOpenClipFirst, streams);
-  tracker.SetContour(parsed->contour, parsed->first, ViewOf(frame));
+  tracker.SetContour(OutlineOnPicture(parsed->contour), parsed->first, ViewOf(frame));
   if (parsed->last) tracker.SetLastFrame(*parsed->last);
   if (const auto problem = tracker.StartProblem(true, false)) return Refuse(*problem, streams);
   std::vector<int> damaged;

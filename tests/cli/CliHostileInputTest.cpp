@@ -55,39 +55,50 @@ std::filesystem::path DamagedClip(const std::filesystem::path& folder) {
   return clip;
 }
 
-const char* const kContour = "0.4,0.4;0.6,0.4;0.6,0.6;0.4,0.6";
-
-// Points far off the picture once made track and chrono abort on a mask of their size; frames
-// that cannot be decoded once ended a run with success. Each now fails with its reason.
-TEST(CliHostileInput, OutlinesOffThePictureAndDamagedFramesFail) {
+// Points far off the picture once made track and chrono abort on a mask of their size. Only the
+// part of an outline on the picture counts: far points give what their cut outline gives.
+TEST(CliHostileInput, OnlyThePartOfAnOutlineOnThePictureCounts) {
   const auto folder = std::filesystem::path(KINOVIA_BINARY_DIR) / "test_cli_outlines";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string clip = DamagedClip(folder).string();
-  const std::string out = (folder / "chrono.png").string();
+  const std::string track = "track " + clip + " --first 0 --last 6 ";
   const struct {
-    std::string arguments;
-    const char* error;
-    bool printsPositions;
+    std::string far, cut;
   } cases[] = {
-      {"track " + clip + " --first 0 --contour '0,0;1e6,0;1e6,1e6'", "Punto fuera de la imagen",
-       false},
-      {"track " + clip + " --first 0 --contour '" + kContour + "' --ban '0,0;1e5,0;0,1e5'",
-       "Punto fuera de la imagen (fracciones de 0 a 1): 100000,0", false},
-      {"chrono " + clip + " --contour '2:0,0;1e6,0;1e6,1e6' " + out, "Punto fuera de la imagen",
-       false},
-      {"track " + clip + " --first 0 --contour '" + kContour + "'",
-       "Imágenes dañadas, que no se han podido leer: 10 … 12 (3)", true},
+      {track + "--contour '0,0;1e6,0;1e6,1e6'", track + "--contour '0,0;1,0;1,1'"},
+      {track + "--contour '0.2,0.2;0.6,0.2;0.6,1e5;0.2,1e5' --ban '0.7,0;1e5,0;1e5,1e5;0.7,1e5'",
+       track + "--contour '0.2,0.2;0.6,0.2;0.6,1;0.2,1' --ban '0.7,0;1,0;1,1;0.7,1'"},
+      {"chrono " + clip + " --contour '2:0,0;1e6,0;1e6,1e6' " + (folder / "far.png").string(),
+       "chrono " + clip + " --contour '2:0,0;1,0;1,1' " + (folder / "cut.png").string()},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.arguments);
-    const auto run = test::RunKinoviaCli(c.arguments, "LC_ALL=C timeout 120");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
-    // The positions found before and after the damage are printed all the same.
-    EXPECT_EQ(test::TabRows(run.out).size(), c.printsPositions ? 17u : 0u) << run.out;
+    SCOPED_TRACE(c.far);
+    const auto far = test::RunKinoviaCli(c.far, "LC_ALL=C timeout 120");
+    const auto cut = test::RunKinoviaCli(c.cut, "LC_ALL=C timeout 120");
+    EXPECT_EQ(far.status, 0) << far.err;
+    EXPECT_EQ(far.out, cut.out);
   }
-  EXPECT_FALSE(std::filesystem::exists(out));
+  std::ifstream far(folder / "far.png", std::ios::binary),
+      cut(folder / "cut.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(far), {}),
+            std::string(std::istreambuf_iterator<char>(cut), {}));
+}
+
+// Frames that cannot be decoded once ended a run with success: the positions found are printed
+// and the damaged frames named, with a failure.
+TEST(CliHostileInput, DamagedFramesFailTheRun) {
+  const auto folder = std::filesystem::path(KINOVIA_BINARY_DIR) / "test_cli_damaged";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto run = test::RunKinoviaCli(
+      "track " + DamagedClip(folder).string() + " --first 0 --contour '0.4,0.4;0.6,0.4;0.6,0.6'",
+      "LC_ALL=C timeout 120");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Imágenes dañadas, que no se han podido leer: 10 … 12 (3)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(test::TabRows(run.out).size(), 17u) << run.out;
 }
 
 }  // namespace
