@@ -33,6 +33,57 @@ TEST(CliHostileInput, APipeOrAFolderGivenAsAClipIsRefusedAtOnce) {
   }
 }
 
+// A work file of one object pointed on four frames of the sample clip, with a scale.
+std::filesystem::path PointedWork(const std::filesystem::path& folder) {
+  EXPECT_EQ(test::RunKinoviaCli("samples " + folder.string()).status, 0);
+  std::ofstream work(folder / "work.knv");
+  work << "[Main]\nVersion=351000\nVideoFileName=" << (folder / "Parabole.avi").string()
+       << "\n[Data]\nRequiredDuration=0.04\nMarkColorsNumber=1\nMarkColor_0=255\n"
+          "MarkVisibiltiesNumber=1\nMarkVisibility_0=1\nScalePointsNumber=2\n"
+          "ScalePoint1XCoordinate=0.1\nScalePoint1YCoordinate=0.5\nScalePoint2XCoordinate=0.9\n"
+          "ScalePoint2YCoordinate=0.5\nScaleLength=1\nMarksNumberPerFrame_Grid=1\n"
+          "MarksContainersNumber_Grid=4\n";
+  for (int c = 0; c < 4; ++c) {
+    const std::string container = "_Grid_" + std::to_string(c);
+    work << "MarksContainerFrameNumber" << container << "=" << c << "\nMarksContainerMarksNumber"
+         << container << "=1\nMarkOrderNumber" << container << "_0=0\nMarkXCoordinate" << container
+         << "_0=0." << 2 + c << "\nMarkYCoordinate" << container << "_0=0.3\n";
+  }
+  work << "[Formules]\nFormulesNumber=0\nConstantesNumber=0\n";
+  return folder / "work.knv";
+}
+
+// Outputs that are not regular files used to block (a pipe) or be removed (a folder): each
+// writing command refuses them at once and leaves them as they are.
+TEST(CliHostileInput, APipeOrAFolderGivenAsAPictureIsRefusedAndLeftAlone) {
+  const auto folder = std::filesystem::path(KINOVIA_BINARY_DIR) / "test_cli_outputs";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "d.png");
+  const auto pipe = folder / "p.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string work = PointedWork(folder).string();
+  const std::string clip = (folder / "Parabole.avi").string();
+  for (const auto& out : {pipe, folder / "d.png"}) {
+    for (const std::string& command :
+         {"graph " + work + " ", "frame " + clip + " 2 ",
+          "chrono " + clip + " --contour '1:0.1,0.1;0.5,0.1;0.3,0.6' "}) {
+      SCOPED_TRACE(command + out.string());
+      const auto run = test::RunKinoviaCli(command + out.string(),
+                                           "LC_ALL=C TMP=" + folder.string() + " timeout 60");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find("no el de un archivo: se deja intacto."), std::string::npos)
+          << run.err;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "d.png"));
+  // Written to a file, the same graph succeeds: the refusals were the outputs'.
+  EXPECT_EQ(test::RunKinoviaCli("graph " + work + " " + (folder / "g.png").string(),
+                                "LC_ALL=C TMP=" + folder.string())
+                .status,
+            0);
+}
+
 // A clip of 20 Motion-JPEG frames from ffmpeg's test pattern, frames 10 to 12 damaged by half of
 // their picture data overwritten.
 std::filesystem::path DamagedClip(const std::filesystem::path& folder) {
