@@ -72,15 +72,6 @@ std::vector<std::size_t> LinesBySection(std::string_view all) {
   return counts;
 }
 
-// New files get the permissions the user's umask allows; a replaced file keeps its own.
-mode_t ModeFor(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -430,18 +421,12 @@ std::string IniFile::Text() const {
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view text) {
-  // A killed save leaves its temporary behind; the next save of the file clears it away.
-  RemoveStaleSaveTemporaries(path);
-  std::string temporary = SaveTemporaryPattern(path);
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool written = ::fchmod(fd, ModeFor(path)) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceFile(path, [text](const std::string& temporary) {
+           const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+           if (fd < 0) return false;
+           const bool written = WriteAll(fd, text);
+           return ::close(fd) == 0 && written;
+         }) == WriteProblem::None;
 }
 
 bool IniFile::Save(const std::string& path) const { return ReplaceFileContents(path, Text()); }
