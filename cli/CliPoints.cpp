@@ -1,6 +1,7 @@
 #include "cli/CliPoints.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace kinovia::cli {
 namespace {
@@ -9,7 +10,8 @@ namespace {
 std::optional<double> Fraction(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
   return value;
 }
 

@@ -40,8 +40,10 @@ std::unique_ptr<LoadedWork> LoadWork(const std::string& path, const Options& opt
   if (!OpenClip(work->video, std::nullopt, result.clip, streams)) return nullptr;
   const ClipFacts clip{work->video.Source()->FrameCount(), work->video.Interval()};
   // What had to be left out is told on standard error; the work goes on with the rest.
+  const SavedMontage saved = result.work.montage;
   if (const auto repaired = FitWorkToClip(result.work, clip, path))
     streams.err << PlainText(*repaired) << '\n';
+  work->montageDropped = result.work.montage != saved;
   work->transparentMode = result.work.transparentMode;
   work->video.SetWorkMode(work->transparentMode ? WorkingMode::Transparent
                                                 : WorkingMode::FixedAxes);

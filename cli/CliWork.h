@@ -38,6 +38,7 @@ struct LoadedWork {
   Session session;
   std::string clipName;  // the clip's file name, the title of exports
   bool transparentMode = false;
+  bool montageDropped = false;  // the file's montage did not fit the clip: every frame is shown
 };
 
 // The work and its clip; nullptr, with the program's message on the error stream, when either

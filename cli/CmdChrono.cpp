@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "logic/montage/Montage.h"
 #include "media/studio/Chronophotograph.h"
+#include "media/studio/PictureSeries.h"
 #include "media/video/PictureFile.h"
 #include "resources/TxtCli.h"
 #include "resources/TxtStudio.h"
@@ -71,10 +72,9 @@ ExitStatus RunChrono(const std::vector<std::string>& arguments, CliStreams strea
     for (const auto& line : picture.Failure().lines) streams.err << line.text << '\n';
     return ExitStatus::Failed;
   }
-  if (!WritePicture(picture.Value(), parsed->out)) {
-    streams.err << Txt(txt::CliCannotWrite) << ' ' << parsed->out << '\n';
-    return ExitStatus::Failed;
-  }
+  if (const WriteProblem problem = SavePicture(picture.Value(), parsed->out);
+      problem != WriteProblem::None)
+    return CannotWrite(parsed->out, problem, streams.err);
   return ExitStatus::Ok;
 }
 

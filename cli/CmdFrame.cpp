@@ -4,6 +4,7 @@
 #include "cli/CliClip.h"
 #include "core/Numbers.h"
 #include "logic/montage/Montage.h"
+#include "media/studio/PictureSeries.h"
 #include "media/video/PictureFile.h"
 #include "resources/TxtCli.h"
 
@@ -33,10 +34,8 @@ ExitStatus RunFrame(const std::vector<std::string>& arguments, CliStreams stream
       if (!line.text.empty()) streams.err << line.text << '\n';
     return ExitStatus::Failed;
   }
-  if (!WritePicture(picture, args[2])) {
-    streams.err << Txt(txt::CliCannotWrite) << ' ' << args[2] << '\n';
-    return ExitStatus::Failed;
-  }
+  if (const WriteProblem problem = SavePicture(picture, args[2]); problem != WriteProblem::None)
+    return CannotWrite(args[2], problem, streams.err);
   return ExitStatus::Ok;
 }
 

@@ -135,11 +135,10 @@ ExitStatus RenderGraph(const GraphArgs& parsed, LoadedWork& work, Options& optio
   if (parsed.model != ModelKind::None && (!window.ChooseModel(parsed.model) || refused))
     return ExitStatus::Failed;
   const QImage picture = graph->Picture(QSize(parsed.width, parsed.height));
-  if (!picture.save(QString::fromStdString(parsed.picture))) {
-    Message message;
-    message.Line(Txt(txt::CliCannotWrite) + " " + parsed.picture);
-    return Fail(message, streams);
-  }
+  const WriteProblem problem = ReplaceFile(parsed.picture, [&](const std::string& temporary) {
+    return picture.save(QString::fromStdString(temporary));
+  });
+  if (problem != WriteProblem::None) return CannotWrite(parsed.picture, problem, streams.err);
   const PlotWindow w = graph->Window();
   streams.out << "window\t" << FullPrecisionText(w.xMin) << '\t' << FullPrecisionText(w.xMax)
               << '\t' << FullPrecisionText(w.yMin) << '\t' << FullPrecisionText(w.yMax) << '\n';

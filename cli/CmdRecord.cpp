@@ -11,6 +11,7 @@
 #include "core/Numbers.h"
 #include "media/recording/MontageRecorder.h"
 #include "resources/TxtCli.h"
+#include "resources/TxtWorkshop.h"
 
 namespace kinovia::cli {
 namespace {
@@ -97,6 +98,11 @@ ExitStatus RunRecord(const std::vector<std::string>& args, CliStreams streams) {
   const Options options;
   const auto work = LoadWork(parsed->files[0], options, streams);
   if (!work) return ExitStatus::Failed;
+  // Every frame in place of the montage the work describes is not the recording asked for.
+  if (work->montageDropped) {
+    Message refusal;
+    return Fail(refusal.Line(txt::RecordMontageDropped), streams);
+  }
   FrameSource& source = *work->video.Source();
   RecordSettings& settings = parsed->settings;
   if (!parsed->rateGiven) settings.framesPerSecond = source.FramesPerSecond();

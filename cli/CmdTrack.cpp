@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "logic/montage/Montage.h"
 #include "logic/settings/Options.h"
+#include "logic/studio/StudioContours.h"
 #include "media/tracking/ClipTracking.h"
 #include "resources/TxtCli.h"
 #include "resources/TxtTracking.h"
@@ -91,19 +92,25 @@ ExitStatus RunTrack(const std::vector<std::string>& arguments, CliStreams stream
   tracker.Reset(1, video.FrameCount());
   tracker.SetSearchRadius(parsed->radius);
   tracker.SetSubpixel(parsed->subpixel);
-  for (const auto& zone : parsed->banZones) tracker.AddBanZone(zone);
+  for (const auto& zone : parsed->banZones) tracker.AddBanZone(OutlineOnPicture(zone));
   video.GoToMontageIndex(parsed->first);
   Bitmap frame;
   if (!DrawCurrentFrame(video, frame)) return Refuse(txt::TrackOpenClipFirst, streams);
-  tracker.SetContour(parsed->contour, parsed->first, ViewOf(frame));
+  tracker.SetContour(OutlineOnPicture(parsed->contour), parsed->first, ViewOf(frame));
   if (parsed->last) tracker.SetLastFrame(*parsed->last);
   if (const auto problem = tracker.StartProblem(true, false)) return Refuse(*problem, streams);
-  if (!TrackThroughClip(tracker, video, parsed->step, {}))
+  std::vector<int> damaged;
+  if (!TrackThroughClip(tracker, video, parsed->step, {}, &damaged))
     return Refuse(txt::TrackDrawContourFirst, streams);
   for (const TrackedMark& mark : tracker.Results())
     streams.out << mark.frame << '\t' << FullPrecisionText(mark.position.x) << '\t'
                 << FullPrecisionText(mark.position.y) << '\n';
-  return ExitStatus::Ok;
+  // The positions found are printed, but a run with holes is not the run asked for.
+  if (damaged.empty()) return ExitStatus::Ok;
+  streams.err << Txt(txt::CliFramesDamaged) << ' ' << damaged.front();
+  if (damaged.size() > 1) streams.err << " … " << damaged.back() << " (" << damaged.size() << ')';
+  streams.err << '\n';
+  return ExitStatus::Failed;
 }
 
 const bool registered = RegisterCommand({"track", txt::CliSynopsisTrack, RunTrack});

@@ -42,6 +42,12 @@ ExitStatus UsageError(std::ostream& err) {
   return ExitStatus::Usage;
 }
 
+ExitStatus CannotWrite(const std::string& path, WriteProblem problem, std::ostream& err) {
+  err << Txt(txt::CliCannotWrite) << ' ' << path << '\n';
+  if (const auto reason = WriteProblemText(problem)) err << Txt(*reason) << '\n';
+  return ExitStatus::Failed;
+}
+
 ExitStatus RunCli(const std::vector<std::string>& args, CliStreams streams) {
   if (args.empty()) return UsageError(streams.err);
   for (const auto& command : Commands()) {

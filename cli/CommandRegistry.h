@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/StringTable.h"
 
 namespace kinovia::cli {
@@ -37,6 +38,9 @@ ExitStatus RunCli(const std::vector<std::string>& args, CliStreams streams);
 
 // Prints the usage text to `err` and returns ExitStatus::Usage.
 ExitStatus UsageError(std::ostream& err);
+
+// Prints that `path` cannot be written and why; returns ExitStatus::Failed.
+ExitStatus CannotWrite(const std::string& path, WriteProblem problem, std::ostream& err);
 
 // Rows of numbers from FILE ("-" or none: standard input): blanks or tabs between values, "," or
 // "." as the decimal separator, empty lines and "#" lines skipped. nullopt, with the reason on

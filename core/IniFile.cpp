@@ -421,19 +421,12 @@ std::string IniFile::Text() const {
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view text) {
-  // A killed save leaves its temporary behind; the next save of the file clears it away.
-  RemoveStaleSaveTemporaries(path);
-  std::string temporary = SaveTemporaryPattern(path);
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool written =
-      ::fchmod(fd, ReplacementMode(path)) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceFile(path, [text](const std::string& temporary) {
+           const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+           if (fd < 0) return false;
+           const bool written = WriteAll(fd, text);
+           return ::close(fd) == 0 && written;
+         }) == WriteProblem::None;
 }
 
 bool IniFile::Save(const std::string& path) const { return ReplaceFileContents(path, Text()); }

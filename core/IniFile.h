@@ -149,7 +149,8 @@ class IniFile::SectionWriter {
 };
 
 // Writes the text to a temporary file beside `path`, flushed to disk, and renames it over `path`,
-// so `path` holds either its old contents or the whole new text. False on failure.
+// so `path` holds either its old contents or the whole new text (ReplaceFile). False on failure,
+// and for a folder, pipe or device under the name, which is left alone.
 bool ReplaceFileContents(const std::string& path, std::string_view text);
 
 // Integers in decimal and booleans as "1" or "0", read back with their default when the key is

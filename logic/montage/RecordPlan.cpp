@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/TextFill.h"
 #include "resources/TxtCommon.h"
 #include "resources/TxtWorkshop.h"
 
@@ -16,11 +17,11 @@ constexpr int kLargestSide = 16384;
 
 constexpr const char* kFrameworkNames[] = {"avi", "gstreamer", "ffmpeg"};
 
-Message Refusal(TxtId text) {
+Message Refusal(std::string text) {
   Message m;
   m.icon = MessageIcon::Warning;
   m.buttons = {txt::ButtonOk};
-  return m.Line(text);
+  return m.Line(std::move(text));
 }
 
 }  // namespace
@@ -54,18 +55,24 @@ PictureSize OutputSize(const RecordSettings& s, int width, int height) {
 
 std::optional<Message> CheckSettings(const RecordSettings& s, int width, int height) {
   if (s.change == PictureChange::Crop && !CropFits(s.crop, width, height))
-    return Refusal(txt::RecordBadCrop);
+    return Refusal(Txt(txt::RecordBadCrop));
   const PictureSize out = OutputSize(s, width, height);
   const int widthMax = std::min(kLargestSide, kResizeFactorMax * width);
   const int heightMax = std::min(kLargestSide, kResizeFactorMax * height);
   if (out.width < 1 || out.height < 1 || out.width > widthMax || out.height > heightMax)
-    return Refusal(txt::RecordBadSize);
+    return Refusal(Txt(txt::RecordBadSize));
   if (!std::isfinite(s.framesPerSecond) || s.framesPerSecond <= 0 || s.framesPerSecond > 1000)
-    return Refusal(txt::RecordBadRate);
+    return Refusal(Txt(txt::RecordBadRate));
   if (s.quality < kQualityMin || s.quality > kQualityMax || s.keyFrames < kKeyFramesMin ||
       s.keyFrames > kKeyFramesMax)
-    return Refusal(txt::RecordBadCompression);
+    return Refusal(Txt(txt::RecordBadCompression));
   return std::nullopt;
+}
+
+std::optional<Message> CheckBlanks(const Montage& montage, bool blanks) {
+  const std::int64_t missing = blanks ? montage.MissingFrameCount() : 0;
+  if (missing <= montage.FrameCount()) return std::nullopt;
+  return Refusal(FillNumbers(txt::RecordTooManyBlanks, {missing, montage.FrameCount()}));
 }
 
 std::vector<std::int32_t> RecordSlots(const Montage& montage, bool blanks) {

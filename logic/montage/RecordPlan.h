@@ -69,6 +69,10 @@ PictureSize OutputSize(const RecordSettings& settings, int width, int height);
 // range, a rate or quality outside the dialog's ranges); nullopt when they are sound.
 std::optional<Message> CheckSettings(const RecordSettings& settings, int width, int height);
 
+// The refusal of blank frames beyond the clip's own number of frames: no camera drops more frames
+// than it keeps, and a mistaken time shift would otherwise fill the disk with grey frames.
+std::optional<Message> CheckBlanks(const Montage& montage, bool blanks);
+
 // Slot contents of the new clip: a source frame number, or kBlankSlot for a light-grey frame.
 inline constexpr std::int32_t kBlankSlot = -1;
 std::vector<std::int32_t> RecordSlots(const Montage& montage, bool blanks);

@@ -88,6 +88,9 @@ struct WorkFileContent {
   SavedMontage montage;
   FormulaSet formulas;
   SavedColumns tableColumns;
+  // The file ends before the keys every save writes last: an interrupted copy or a full disk cut
+  // it, and what came after the cut is missing.
+  bool cutShort = false;
   bool operator==(const WorkFileContent&) const = default;
 };
 
@@ -119,9 +122,10 @@ struct ClipFacts {
   double interval = 0;          // the clip's own time between two frames, in seconds
 };
 // Leaves out what the program or the clip cannot take (objects past the most a session points,
-// marks and sheet positions past the clip's last frame) and replaces an interval between frames
+// marks and sheet positions past the clip's last frame, names beyond a sensible length, a montage
+// that does not fit the clip) and replaces an interval between frames
 // outside the accepted bounds by the clip's; the rest stays as saved. Answers the warning that
-// says what was changed, nullopt when nothing was.
+// says what was changed (and that the file was cut short), nullopt when nothing was.
 std::optional<Message> FitWorkToClip(WorkFileContent& work, const ClipFacts& clip,
                                      const std::string& path);
 

@@ -1,9 +1,11 @@
 // A reopened work file checked against its clip and the program's limits. What cannot be kept is
 // left out and said, so that the rest of the work opens as it was saved.
 #include <algorithm>
+#include <utility>
 
 #include "core/Numbers.h"
 #include "core/TextFill.h"
+#include "logic/montage/Montage.h"
 #include "logic/session/MarkStore.h"
 #include "logic/session/WorkFile.h"
 #include "logic/video/IntervalChoice.h"
@@ -66,6 +68,48 @@ void DropFramesPastEnd(WorkFileContent& work, std::int32_t frameCount,
     notes.push_back(FillNumbers(txt::KnvPositionsPastEnd, {static_cast<long long>(positions)}));
 }
 
+// A name longer than any label shows is kept to its first characters: a huge one would cost every
+// table, graph and export that prints it.
+constexpr std::size_t kNameCharactersMost = 100;
+
+// The byte where the name's character beyond the most starts; npos when it has no more.
+std::size_t CutOf(const std::string& name) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    const bool starts = (static_cast<unsigned char>(name[at]) & 0xC0) != 0x80;
+    if (starts && characters++ == kNameCharactersMost) return at;
+  }
+  return std::string::npos;
+}
+
+void ShortenNames(WorkFileContent& work, std::vector<std::string>& notes) {
+  long long shortened = 0;
+  for (SavedStore* store : {&work.fixedStore, &work.layerStore}) {
+    for (std::string& name : store->names) {
+      if (const std::size_t cut = CutOf(name); cut != std::string::npos) {
+        name.resize(cut);
+        ++shortened;
+      }
+    }
+  }
+  if (shortened > 0)
+    notes.push_back(FillNumbers(txt::KnvNamesShortened,
+                                {static_cast<long long>(kNameCharactersMost), shortened}));
+}
+
+// A montage saved for a clip of another length, or one that contradicts itself, cannot be given
+// to the clip: every frame is then shown unshifted, and the user must know it.
+void CheckMontage(WorkFileContent& work, std::int32_t frameCount, std::vector<std::string>& notes) {
+  SavedMontage& saved = work.montage;
+  if (frameCount <= 0 || saved == SavedMontage{}) return;
+  Montage trial;
+  if (saved.frameCount == frameCount && trial.Restore(saved.frameCount, saved.runs, saved.entries))
+    return;
+  notes.push_back(FillNumbers(txt::KnvMontageDropped, {saved.frameCount, frameCount}));
+  trial.ResetMontage(frameCount);
+  saved = CaptureMontage(trial);
+}
+
 bool AcceptedInterval(double t) { return t > kMinInterval && t < kMaxInterval; }
 
 void CheckInterval(WorkFileContent& work, double clipInterval, std::vector<std::string>& notes) {
@@ -83,6 +127,9 @@ std::optional<Message> FitWorkToClip(WorkFileContent& work, const ClipFacts& cli
   LimitObjects(work, notes);
   DropFramesPastEnd(work, clip.frameCount, notes);
   CheckInterval(work, clip.interval, notes);
+  ShortenNames(work, notes);
+  CheckMontage(work, clip.frameCount, notes);
+  if (std::exchange(work.cutShort, false)) notes.push_back(Txt(txt::KnvCutShort));
   if (notes.empty()) return std::nullopt;
   Message message{MessageIcon::Warning, {txt::ButtonOk}, {}};
   message.Line(txt::KnvRepaired).FileName(path).Blank();

@@ -35,6 +35,39 @@ std::optional<std::int32_t> StudioContours::SmallestFrame() const {
       ->frame;
 }
 
+namespace {
+
+// The outline cut along one edge of the picture: the line where the coordinate (x when
+// `acrossX`) equals `edge`, the side kept being above it or below it.
+std::vector<PointD> CutAlong(const std::vector<PointD>& outline, bool acrossX, double edge,
+                             bool keepAbove) {
+  const auto value = [&](PointD p) { return acrossX ? p.x : p.y; };
+  const auto kept = [&](PointD p) { return keepAbove ? value(p) >= edge : value(p) <= edge; };
+  std::vector<PointD> cut;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const PointD from = outline[(i + outline.size() - 1) % outline.size()], to = outline[i];
+    if (kept(from) != kept(to)) {
+      const double t = (edge - value(from)) / (value(to) - value(from));
+      PointD crossing{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)};
+      (acrossX ? crossing.x : crossing.y) = edge;
+      cut.push_back(crossing);
+    }
+    if (kept(to)) cut.push_back(to);
+  }
+  return cut;
+}
+
+}  // namespace
+
+std::vector<PointD> OutlineOnPicture(const std::vector<PointD>& outline) {
+  std::vector<PointD> cut = outline;
+  for (const bool acrossX : {true, false}) {
+    cut = CutAlong(cut, acrossX, 0, true);
+    cut = CutAlong(cut, acrossX, 1, false);
+  }
+  return cut;
+}
+
 StudioContours ContoursAlongTrack(const TrackedObject& object) {
   StudioContours contours;
   if (!object.contourValid) return contours;

@@ -34,6 +34,12 @@ class StudioContours {
   std::vector<StudioContour> list_;
 };
 
+// The part of an outline (frame fractions) that lies on the picture, 0 ... 1 both ways: it covers
+// the very pixels the outline does, since there are none off the picture, while a mask of the
+// outline itself would grow with points far outside. An outline on the picture comes back as it
+// is; one wholly off it comes back empty.
+std::vector<PointD> OutlineOnPicture(const std::vector<PointD>& outline);
+
 // The tracked object's contour moved along its track: one contour on each tracked frame (source
 // numbering), shifted by the way the object went from where its contour was drawn, in the order
 // of the montage.

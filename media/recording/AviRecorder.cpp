@@ -39,20 +39,25 @@ class AviRecorder : public Recorder {
     // The dialog's 10 ... 100 spans JPEG's useful 55 ... 100: below that blocks show.
     format.jpegQuality = 50 + f.quality / 2;
     format.comment = f.comment;
-    if (!writer_.Open(target, format)) return Fail(AviErrorText(writer_.Error()));
-    return true;
+    return writer_.Open(target, format) || WriterFailed();
   }
 
   bool AddFrame(const Bitmap& picture) override {
     const FrameView view{picture.pixels, picture.width, picture.height,
                          std::size_t(picture.width) * 3, PixelLayout::Rgb24};
-    return writer_.AddFrame(view) || Fail(AviErrorText(writer_.Error()));
+    return writer_.AddFrame(view) || WriterFailed();
   }
 
-  bool Finish() override { return writer_.Finish() || Fail(AviErrorText(writer_.Error())); }
+  bool Finish() override { return writer_.Finish() || WriterFailed(); }
   void Discard() override { writer_.Discard(); }
 
  private:
+  // The file's own reason when the system gave one the user can act on, else the writer's.
+  bool WriterFailed() {
+    const auto reason = WriteProblemText(writer_.Problem());
+    return Fail(reason ? Txt(*reason) : AviErrorText(writer_.Error()));
+  }
+
   AviWriter writer_;
 };
 

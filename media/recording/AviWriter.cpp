@@ -1,9 +1,9 @@
 #include "media/recording/AviWriter.h"
 
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -31,31 +31,31 @@ bool FormatIsValid(const AviFormat& f) {
          f.rate > 0 && f.scale > 0;
 }
 
-// Flushes the file to disk, closes it and renames it over the target; on any failure the
-// temporary file is removed and the target left as it was.
+// Closes the file and puts it over the target; on any failure the temporary file is removed and
+// the target left as it was.
 AviError Commit(std::FILE* file, const std::filesystem::path& temporary,
-                const std::filesystem::path& target) {
-  const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+                const std::filesystem::path& target, WriteProblem& problem) {
+  errno = 0;
+  const bool flushed = std::fflush(file) == 0;
   const bool closed = std::fclose(file) == 0;
-  std::error_code failed;
-  if (flushed && closed) std::filesystem::rename(temporary, target, failed);
-  if (flushed && closed && !failed) return AviError::None;
-  RemoveQuietly(temporary);
-  return flushed && closed ? AviError::CannotReplace : AviError::CannotSave;
+  if (!flushed || !closed) {
+    problem = WriteProblemOf(errno);
+    RemoveQuietly(temporary);
+    return AviError::CannotSave;
+  }
+  problem = PutTemporaryInPlace(temporary.string(), target.string());
+  return problem == WriteProblem::None ? AviError::None : AviError::CannotReplace;
 }
 
 }  // namespace
 
 bool WriteFileReplacing(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-  std::filesystem::path temporary;
-  std::FILE* file = CreateTemporaryBeside(target, temporary);
-  if (!file) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    std::fclose(file);
-    RemoveQuietly(temporary);
-    return false;
-  }
-  return Commit(file, temporary, target) == AviError::None;
+  return ReplaceFile(target.string(), [&](const std::string& temporary) {
+           std::FILE* file = std::fopen(temporary.c_str(), "wb");
+           if (!file) return false;
+           const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+           return std::fclose(file) == 0 && written;
+         }) == WriteProblem::None;
 }
 
 class AviWriter::JpegEncoder {
@@ -125,6 +125,7 @@ bool AviWriter::Fail(AviError error) {
 bool AviWriter::Open(const std::filesystem::path& target, const AviFormat& format) {
   Discard();
   error_ = AviError::None;
+  problem_ = WriteProblem::None;
   frameCount_ = 0;
   largestFrame_ = 0;
   fileOffset_ = 0;
@@ -138,7 +139,7 @@ bool AviWriter::Open(const std::filesystem::path& target, const AviFormat& forma
     jpeg_ = std::make_unique<JpegEncoder>();
     if (!jpeg_->IsReady()) return Fail(AviError::CompressFailed);
   }
-  file_.reset(CreateTemporaryBeside(target_, temporary_));
+  file_.reset(CreateTemporaryBeside(target_, temporary_, problem_));
   if (!file_) return Fail(AviError::CannotReplace);
   // Room for the headers; they are written again with the final counts by Finish.
   const auto headers = avi::FileHeaders(format_, segments_, 0);
@@ -241,8 +242,11 @@ void AviWriter::EncodeDib(const FrameView& frame) {
 }
 
 bool AviWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
+    problem_ = WriteProblemOf(errno);
     return Fail(AviError::CannotSave);
+  }
   fileOffset_ += bytes.size();
   return true;
 }
@@ -255,7 +259,7 @@ bool AviWriter::Finish() {
   if (!CloseSegment()) return false;
   if (::fseeko(file_.get(), 0, SEEK_SET) != 0) return Fail(AviError::CannotSave);
   if (!WriteBytes(avi::FileHeaders(format_, segments_, largestFrame_))) return false;
-  error_ = Commit(file_.release(), temporary_, target_);
+  error_ = Commit(file_.release(), temporary_, target_, problem_);
   return error_ == AviError::None;
 }
 

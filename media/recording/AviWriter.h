@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
+
 namespace kinovia {
 
 enum class AviCodec { Uncompressed, MotionJpeg };
@@ -87,6 +89,8 @@ class AviWriter {
   bool IsOpen() const { return file_ != nullptr; }
   std::uint32_t FrameCount() const { return frameCount_; }
   AviError Error() const { return error_; }
+  // Why the file could not be made or written, when the system said (else None or Other).
+  WriteProblem Problem() const { return problem_; }
 
  private:
   struct FileCloser {
@@ -115,6 +119,7 @@ class AviWriter {
   std::uint32_t frameCount_ = 0;
   std::uint32_t largestFrame_ = 0;
   AviError error_ = AviError::None;
+  WriteProblem problem_ = WriteProblem::None;
 };
 
 }  // namespace kinovia

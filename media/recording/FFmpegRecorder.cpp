@@ -43,8 +43,9 @@ class FFmpegRecorder : public Recorder {
     if (!f.codec.empty() && f.codec != Txt(txt::RecordFFmpegCodec))
       return Fail(Txt(txt::RecordCodecMissing));
     target_ = target;
-    temporary_ = MakeTemporaryBeside(target);
-    if (temporary_.empty()) return Fail(Txt(txt::AviWriterCannotReplace));
+    WriteProblem problem = WriteProblem::None;
+    temporary_ = MakeTemporaryBeside(target, problem);
+    if (temporary_.empty()) return FailWriting(problem, txt::AviWriterCannotReplace);
     if (!OpenEncoder(f) || !OpenFile(f)) {
       Discard();
       return false;

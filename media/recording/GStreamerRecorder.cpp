@@ -82,8 +82,9 @@ class GStreamerRecorder : public Recorder {
     if (std::find(codecs.begin(), codecs.end(), codec) == codecs.end())
       return Fail(Txt(txt::RecordCodecMissing));
     target_ = target;
-    temporary_ = MakeTemporaryBeside(target);
-    if (temporary_.empty()) return Fail(Txt(txt::AviWriterCannotReplace));
+    WriteProblem problem = WriteProblem::None;
+    temporary_ = MakeTemporaryBeside(target, problem);
+    if (temporary_.empty()) return FailWriting(problem, txt::AviWriterCannotReplace);
     if (!Build(codec, f) || !Play()) {
       Discard();
       return false;

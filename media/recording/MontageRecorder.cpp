@@ -48,6 +48,7 @@ Result<std::int32_t> RecordMontage(FrameSource& source, const Montage& montage,
   if (!source.IsOpen() || montage.FrameCount() != source.FrameCount())
     return RecordFailure(Txt(txt::AviWriterNotInitialised));
   if (auto refusal = CheckSettings(settings, source.Width(), source.Height())) return *refusal;
+  if (auto refusal = CheckBlanks(montage, settings.blanks)) return *refusal;
   const RecorderFormat format = FormatFor(settings, source.Width(), source.Height());
   if (!recorder.Open(target, format)) return RecordFailure(recorder.ErrorText());
   SourcePositionKeeper keeper(source);

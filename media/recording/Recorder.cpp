@@ -28,7 +28,12 @@ bool Recorder::Complete(bool written, std::filesystem::path& temporary,
     RemoveQuietly(file);
     return Fail(Txt(txt::AviWriterCannotSave));
   }
-  return PutInPlace(file, target) || Fail(Txt(txt::AviWriterCannotReplace));
+  const WriteProblem problem = PutTemporaryInPlace(file.string(), target.string());
+  return problem == WriteProblem::None || FailWriting(problem, txt::AviWriterCannotReplace);
+}
+
+bool Recorder::FailWriting(WriteProblem problem, TxtId otherwise) {
+  return Fail(Txt(WriteProblemText(problem).value_or(otherwise)));
 }
 
 std::vector<RecordFramework> AvailableFrameworks() {
@@ -37,19 +42,13 @@ std::vector<RecordFramework> AvailableFrameworks() {
   return frameworks;
 }
 
-std::filesystem::path MakeTemporaryBeside(const std::filesystem::path& target) {
+std::filesystem::path MakeTemporaryBeside(const std::filesystem::path& target,
+                                          WriteProblem& problem) {
   std::filesystem::path made;
-  std::FILE* file = CreateTemporaryBeside(target, made);
+  std::FILE* file = CreateTemporaryBeside(target, made, problem);
   if (!file) return {};
   std::fclose(file);
   return made;
-}
-
-bool PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& target) {
-  std::error_code failed;
-  std::filesystem::rename(temporary, target, failed);
-  if (failed) RemoveQuietly(temporary);
-  return !failed;
 }
 
 }  // namespace kinovia

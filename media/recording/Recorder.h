@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
 #include "logic/montage/RecordPlan.h"
 #include "media/video/FrameSource.h"
 
@@ -47,6 +48,9 @@ class Recorder {
     return false;
   }
   void ClearError() { error_.clear(); }
+  // Fails with the reason the file could not be written, or with `otherwise` when the system gave
+  // none the user can act on.
+  bool FailWriting(WriteProblem problem, TxtId otherwise);
   // Ends a file written under `temporary` (then emptied): put under `target` when it was
   // `written` whole, else removed.
   bool Complete(bool written, std::filesystem::path& temporary,
@@ -63,9 +67,8 @@ std::unique_ptr<Recorder> MakeRecorder(RecordFramework framework);
 std::vector<RecordFramework> AvailableFrameworks();
 
 // An empty file created beside `target` under a name no other writer uses, for a recorder whose
-// library opens files by name; empty path when none could be made.
-std::filesystem::path MakeTemporaryBeside(const std::filesystem::path& target);
-// Renames `temporary` over `target`; false, `temporary` removed, when it cannot.
-bool PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& target);
+// library opens files by name; empty path, with the reason in `problem`, when none could be made.
+std::filesystem::path MakeTemporaryBeside(const std::filesystem::path& target,
+                                          WriteProblem& problem);
 
 }  // namespace kinovia

@@ -52,7 +52,8 @@ Result<Bitmap> BuildChronophotograph(FrameSource& source, const StudioContours& 
   Bitmap frame;
   for (const auto& contour : contours.List()) {
     if (!DrawFrame(source, contour.frame, frame)) return Unexpected();
-    const auto vertices = ToPicturePixels(contour.outline, frame.width, frame.height);
+    const auto vertices =
+        ToPicturePixels(OutlineOnPicture(contour.outline), frame.width, frame.height);
     CopyInside(frame, RasterisePolygon(vertices), picture);
   }
   return picture;

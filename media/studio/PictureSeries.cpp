@@ -1,11 +1,9 @@
 #include "media/studio/PictureSeries.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "core/Files.h"
 #include "logic/studio/PictureSeries.h"
 #include "media/video/PictureFile.h"
 #include "resources/TxtCommon.h"
@@ -26,37 +24,6 @@ Message Refusal(TxtId reason, const std::string& fileName) {
 int Percent(std::size_t done, std::size_t count) {
   return int(std::lround(100.0 * double(done) / double(count)));
 }
-
-// Never over an existing file: a picture of the user's named like a stand-in must survive.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-}
-
-// The pictures under their stand-in names for as long as it lives.
-class StandIns {
- public:
-  explicit StandIns(const std::vector<std::string>& names) : own_(names) {}
-  ~StandIns() {
-    for (std::size_t i = 0; i < taken_; ++i) RenameWithoutReplacing(standIns_[i], own_[i]);
-  }
-  StandIns(const StandIns&) = delete;
-  StandIns& operator=(const StandIns&) = delete;
-
-  // The names to read the pictures by, or the picture that could not be renamed.
-  Result<std::vector<std::string>> Take() {
-    if (FormsOneNumbering(own_)) return own_;
-    standIns_ = StandInNames(own_);
-    for (; taken_ < own_.size(); ++taken_)
-      if (!RenameWithoutReplacing(own_[taken_], standIns_[taken_]))
-        return Refusal(txt::PicturesRenameFailed, own_[taken_]);
-    return standIns_;
-  }
-
- private:
-  std::vector<std::string> own_;
-  std::vector<std::string> standIns_;
-  std::size_t taken_ = 0;
-};
 
 Result<std::int32_t> WritePictures(const std::vector<std::string>& pictures,
                                    RecordSettings settings, Recorder& recorder,
@@ -91,6 +58,11 @@ Result<std::int32_t> WritePictures(const std::vector<std::string>& pictures,
 
 }  // namespace
 
+WriteProblem SavePicture(const Bitmap& picture, const std::string& fileName) {
+  return ReplaceFile(
+      fileName, [&](const std::string& temporary) { return WritePicture(picture, temporary); });
+}
+
 Result<std::int32_t> SplitClip(FrameSource& source, const Montage& montage,
                                const RecordSettings& settings, const std::string& base,
                                const RecordProgress& progress) {
@@ -107,7 +79,11 @@ Result<std::int32_t> SplitClip(FrameSource& source, const Montage& montage,
     if (!source.DrawWhole(frame)) return RecordFailure(Txt(txt::AviWriterFrameDamaged));
     ShapeFrame(frame, settings, out);
     const std::string name = SeriesPictureName(base, std::int64_t(i), std::int64_t(frames.size()));
-    if (!WritePicture(out, name)) return Refusal(txt::StudioWriteFailed, name);
+    if (const WriteProblem problem = SavePicture(out, name); problem != WriteProblem::None) {
+      Message refusal = Refusal(txt::StudioWriteFailed, name);
+      if (const auto reason = WriteProblemText(problem)) refusal.Blank().Line(*reason);
+      return refusal;
+    }
     if (progress && !progress(Percent(i + 1, frames.size())))
       return RecordFailure(Txt(txt::RecordStopped));
   }
@@ -125,10 +101,7 @@ Result<std::int32_t> JoinPictures(std::vector<std::string> pictures, const Recor
     if (!std::filesystem::is_regular_file(name, ignored))
       return Refusal(txt::PicturesMissing, name);
   }
-  StandIns standIns(pictures);
-  const auto names = standIns.Take();
-  if (!names) return names.Failure();
-  return WritePictures(names.Value(), settings, recorder, target, progress);
+  return WritePictures(pictures, settings, recorder, target, progress);
 }
 
 }  // namespace kinovia

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Result.h"
 #include "logic/montage/Montage.h"
 #include "logic/montage/RecordPlan.h"
@@ -13,6 +14,11 @@
 #include "media/video/FrameSource.h"
 
 namespace kinovia {
+
+// Writes one picture, a .bmp or .png by the name's extension, whole or not at all: the picture
+// that was there stays until the new one is complete, and a folder or pipe of that name is
+// refused. Every picture the program saves goes this way.
+WriteProblem SavePicture(const Bitmap& picture, const std::string& fileName);
 
 // Writes every visible frame of the montage, in order, copied, resized or cropped as the
 // settings say, to base_NN.bmp (NN its index among the visible frames, zero-padded to the digits
@@ -22,9 +28,8 @@ Result<std::int32_t> SplitClip(FrameSource& source, const Montage& montage,
                                const RecordProgress& progress);
 
 // Writes `target` with one frame a picture, the pictures sorted by name, each brought to the
-// first one's size; the number of frames. Pictures whose names do not run as one numbering bear
-// stand-in names while the clip is built and get their own back whatever happens; a name that
-// cannot be taken stops the build before anything is written.
+// first one's size; the number of frames. Each picture is read under its own name: the user's
+// files are never renamed, so no crash can leave them under another.
 Result<std::int32_t> JoinPictures(std::vector<std::string> pictures, const RecordSettings& settings,
                                   Recorder& recorder, const std::filesystem::path& target,
                                   const RecordProgress& progress);

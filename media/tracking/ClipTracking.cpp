@@ -10,7 +10,7 @@ bool DrawCurrentFrame(VideoControl& video, Bitmap& frame) {
 RgbView ViewOf(const Bitmap& frame) { return {frame.pixels.data(), frame.width, frame.height}; }
 
 bool TrackThroughClip(Tracker& tracker, VideoControl& video, int step,
-                      const TrackingProgress& progress) {
+                      const TrackingProgress& progress, std::vector<int>* damaged) {
   const std::vector<int> frames = tracker.RunFrames(step);
   if (frames.empty() || !video.IsOpen()) return false;
   // One bitmap for the whole run: a long 4K run must not allocate a frame per frame.
@@ -23,10 +23,11 @@ bool TrackThroughClip(Tracker& tracker, VideoControl& video, int step,
   if (progress && !progress(1, total)) return true;
   for (int i = 1; i < total; ++i) {
     video.GoToMontageIndex(frames[static_cast<std::size_t>(i)]);
-    // An undecodable frame is skipped: the next one is searched from the last position found.
     if (DrawCurrentFrame(video, frame))
       tracker.TrackFrame(ViewOf(frame), frames[static_cast<std::size_t>(i)],
                          video.CurrentSourceFrame());
+    else if (damaged)
+      damaged->push_back(video.CurrentSourceFrame());
     if (progress && !progress(i + 1, total)) break;
   }
   return true;

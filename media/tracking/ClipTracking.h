@@ -2,6 +2,7 @@
 // A tracking run through the clip the video control shows: the one path the main window and
 // kinovia-cli share, so both find the same positions on the same clip.
 #include <functional>
+#include <vector>
 
 #include "logic/tracking/Tracker.h"
 #include "media/video/VideoControl.h"
@@ -17,8 +18,10 @@ bool DrawCurrentFrame(VideoControl& video, Bitmap& frame);
 RgbView ViewOf(const Bitmap& frame);
 
 // Runs the tracker's current object from its contour frame to its last frame, every `step`
-// frames of the montage. False when no clip is open or the contour frame gives no model.
+// frames of the montage. False when no clip is open or the contour frame gives no model. A frame
+// that cannot be decoded is passed over (the next is searched from the last position found) and
+// its source number added to `damaged` when given.
 bool TrackThroughClip(Tracker& tracker, VideoControl& video, int step,
-                      const TrackingProgress& progress);
+                      const TrackingProgress& progress, std::vector<int>* damaged = nullptr);
 
 }  // namespace kinovia

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/montage/Montage.h"
 #include "logic/session/Session.h"
 #include "logic/session/WorkFile.h"
 #include "tests/session/SessionFakes.h"
@@ -42,9 +43,12 @@ std::string WorkText(int objects, const std::vector<std::pair<int, std::vector<i
   return text;
 }
 
+// The section every save writes last: without it the file was cut short.
+constexpr const char* kLastSection = "\n[Formules]\nFormulesNumber=0\nConstantesNumber=0\n";
+
 WorkFileContent Read(const std::string& text) {
   IniFile ini;
-  EXPECT_TRUE(ini.Parse(text));
+  EXPECT_TRUE(ini.Parse(text + kLastSection));
   auto read = ReadWorkFile(ini, "/tmp/trabajo.knv");
   if (!read) {
     ADD_FAILURE() << PlainText(read.Failure());
@@ -186,6 +190,77 @@ TEST(WorkFileRepair, EverythingToRepairIsSaidInOneWarning) {
   EXPECT_EQ(MarkCount(work.layerStore), 1);
   // Repaired once, there is nothing more to say.
   EXPECT_FALSE(FitWorkToClip(work, kClip, "/tmp/trabajo.knv"));
+}
+
+// Names beyond a hundred characters (a 50 MB name took every table half a minute) keep their
+// first hundred, cut between characters, never inside one.
+TEST(WorkFileRepair, OverlongNamesAreShortenedAndSaid) {
+  std::string accented;
+  for (int i = 0; i < 150; ++i) accented += "é";
+  std::string text = WorkText(3, {{0, {0}}});
+  text.replace(text.find("objeto1"), 7, accented);
+  text.replace(text.find("objeto2"), 7, std::string(50'000, 'x'));
+  WorkFileContent work = Read(text);
+  EXPECT_EQ(
+      NoteLines(FitWorkToClip(work, kClip, "/tmp/trabajo.knv")),
+      std::vector<std::string>{"Nombres de objetos acortados a sus 100 primeros caracteres: 2."});
+  EXPECT_EQ(work.fixedStore.names[0], "objeto0");
+  EXPECT_EQ(work.fixedStore.names[1], accented.substr(0, 200));
+  EXPECT_EQ(work.fixedStore.names[2], std::string(100, 'x'));
+}
+
+// A montage that cannot be given to the clip is said, and replaced by one that can: every frame
+// shown, unshifted.
+TEST(WorkFileRepair, AMontageThatDoesNotFitTheClipIsSaid) {
+  const std::string montage =
+      "[Montage]\nVisibleImagesNumber=%d\nVisibleScalesNumber=2\n"
+      "VisibleScale_0=0\nVisibleImage_0=0\nVisibleScale_1=%r\n"
+      "VisibleImage_1=1\nTimeShiftsNumber=%d\nTimeShiftScalesNumber=0\n";
+  const struct {
+    int saved, run;
+    const char* note;
+  } cases[] = {
+      {20, 3, nullptr},
+      {12, 3,
+       "El montaje guardado no corresponde al vídeo (guardado para 12 imágenes, el vídeo tiene "
+       "20): todas las imágenes se muestran, sin desfase de tiempo."},
+      {20, 25,  // a run starting past the clip's end contradicts the count
+       "El montaje guardado no corresponde al vídeo (guardado para 20 imágenes, el vídeo tiene "
+       "20): todas las imágenes se muestran, sin desfase de tiempo."},
+  };
+  for (const auto& c : cases) {
+    std::string section = montage;
+    for (const auto& [mark, value] : {std::pair{"%d", c.saved}, {"%r", c.run}, {"%d", c.saved}})
+      section.replace(section.find(mark), 2, std::to_string(value));
+    WorkFileContent work = Read(WorkText(1, {{0, {0}}}) + section);
+    const auto lines = NoteLines(FitWorkToClip(work, kClip, "/tmp/trabajo.knv"));
+    EXPECT_EQ(lines, c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{});
+    Montage given;
+    EXPECT_TRUE(ApplyMontage(work.montage, kClip.frameCount, given));
+    EXPECT_EQ(given.VisibleCount(), c.note ? 20 : 17);
+  }
+}
+
+// A saved work file cut anywhere before its last section is refused or opens with the warning that
+// it was cut short; whole, it opens without a word.
+TEST(WorkFileRepair, AWorkFileCutShortIsSaid) {
+  WorkFileContent saved = Read(WorkText(2, {{0, {0, 1}}, {5, {1}}, {9, {0}}}));
+  saved.videoFileName = "/tmp/clip.avi";
+  IniFile written;
+  WriteWorkFile(written, saved);
+  const std::string text = written.Text();
+  for (int tenth = 1; tenth <= 10; ++tenth) {
+    SCOPED_TRACE(tenth);
+    IniFile cut;
+    ASSERT_TRUE(cut.Parse(text.substr(0, text.size() * tenth / 10)));
+    auto read = ReadWorkFile(cut, "/tmp/trabajo.knv");
+    if (!read) continue;
+    const auto lines = NoteLines(FitWorkToClip(read.Value(), kClip, "/tmp/trabajo.knv"));
+    const std::string cutShort =
+        "El archivo termina antes de su última sección: ha sido cortado (copia interrumpida o "
+        "disco lleno) y falta lo que seguía al corte.";
+    EXPECT_EQ(lines, tenth == 10 ? std::vector<std::string>{} : std::vector{cutShort});
+  }
 }
 
 }  // namespace

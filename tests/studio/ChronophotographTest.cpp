@@ -94,6 +94,21 @@ TEST(StudioContours, OnePerFrameInTheOrderDrawn) {
   EXPECT_EQ(contours.LastFrame(), 4);
 }
 
+// Only the part of an outline on the picture is kept: one on it comes back bit for bit, one off it
+// empty, one across an edge cut where it crosses.
+TEST(StudioContours, OutlinesAreCutToThePicture) {
+  using Outline = std::vector<PointD>;
+  const struct {
+    Outline outline, onPicture;
+  } cases[] = {
+      {{{0.1, 0.2}, {0.9, 0.3}, {0.4, 1}}, {{0.1, 0.2}, {0.9, 0.3}, {0.4, 1}}},
+      {{{2, 2}, {3, 3}, {2, 3}}, {}},
+      // Far corners: the square of the picture the triangle covers, starting where it re-enters.
+      {{{0.5, 0.5}, {1e6, 0.5}, {0.5, 1e6}}, {{0.5, 1}, {0.5, 0.5}, {1, 0.5}, {1, 1}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OutlineOnPicture(c.outline), c.onPicture);
+}
+
 // The tracked object's contour follows its track: one contour a tracked frame, on the source
 // frame tracked there, shifted as the object moved; untracked montage frames give none.
 TEST(StudioContours, AlongATrack) {

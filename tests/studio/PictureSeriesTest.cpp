@@ -1,14 +1,19 @@
-// Clip to pictures and pictures to clip: the suffixes, the names that need stand-ins, and
-// kinovia-cli split then join giving back the very frames, read by the real ffmpeg.
+// Clip to pictures and pictures to clip: the suffixes, kinovia-cli split then join giving back
+// the very frames, read by the real ffmpeg, and the user's files safe whenever either is killed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
 
 #include "logic/montage/Montage.h"
 #include "logic/studio/PictureSeries.h"
 #include "media/studio/PictureSeries.h"
 #include "media/video/VideoControl.h"
+#include "tests/support/CliKill.h"
 #include "tests/support/CliRun.h"
 #include "tests/workshop/FfmpegProbe.h"
 
@@ -26,28 +31,10 @@ TEST(PictureSeries, SuffixesArePaddedToTheDigitsOfTheCount) {
   EXPECT_EQ(WithoutExtension("/d/Film.bmp"), "/d/Film");
 }
 
-TEST(PictureSeries, OnlyOneNumberingOfEqualWidthStepByOneKeepsItsNames) {
-  const struct {
-    std::vector<std::string> names;
-    bool kept;
-  } cases[] = {
-      {{"/d/img7.bmp", "/d/img8.bmp", "/d/img9.bmp"}, true},
-      {{"/d/img7.bmp", "/d/img9.bmp"}, false},                   // a gap
-      {{"/d/img10.bmp", "/d/img9.bmp"}, false},                  // widths differ
-      {{"/d/img08.bmp", "/d/img09.bmp", "/d/img10.bmp"}, true},  // one width across the tens
-      {{"/d/a1.bmp", "/d/b2.bmp"}, false},                       // two names
-      {{"/d/a1.bmp", "/d/a2.png"}, false},
-      {{"/d/img.bmp"}, false},  // no number at all
-      {{"/d/shot3.bmp"}, true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FormsOneNumbering(c.names), c.kept) << c.names[0];
-  EXPECT_EQ(StandInNames({"/d/img7.bmp", "/d/img9.BMP"}),
-            (std::vector<std::string>{"/d/~0.bmp", "/d/~1.BMP"}));
-}
-
 std::string Bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ostringstream bytes;
+  bytes << std::ifstream(file, std::ios::binary).rdbuf();
+  return bytes.str();
 }
 
 class SplitAndJoin : public ::testing::Test {
@@ -91,39 +78,135 @@ TEST_F(SplitAndJoin, JoiningTheSplitPicturesGivesBackTheFrames) {
   }
 }
 
-// Pictures with a gap take stand-in names for the build: a picture of the user's already bearing
-// one must stop it, not be replaced; pictures needing none are joined beside it.
-TEST_F(SplitAndJoin, StandInNamesNeverReplaceAUsersFileAndAreGivenBack) {
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename().string()] = Bytes(entry.path());
+  return files;
+}
+
+// Pictures whose names run with gaps, beside a picture of the user's named "~0.bmp" (the name the
+// join once gave pictures for its build), are read under their own names: nothing is renamed.
+TEST_F(SplitAndJoin, PicturesAreReadUnderTheirOwnNames) {
   ASSERT_EQ(
       test::RunKinoviaCli("split " + clip_.string() + " " + (folder_.Path() / "p").string()).status,
       0);
-  const auto standIn = folder_.Path() / "~0.bmp";
-  std::ofstream(standIn) << "the user's own";
-  const struct {
-    std::vector<int> pictures;
-    int status;
-  } cases[] = {{{3, 4, 5}, 0}, {{3, 5}, 1}};
-  for (const auto& c : cases) {
-    std::string names;
-    std::vector<std::string> before;
-    for (int n : c.pictures) names += " " + Picture(n), before.push_back(Bytes(Picture(n)));
-    const auto out = folder_.Path() / "joined.avi";
-    std::filesystem::remove(out);
-    const auto run = test::RunKinoviaCli("join " + out.string() + names);
-    EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_EQ(std::filesystem::exists(out), c.status == 0);
-    EXPECT_EQ(Bytes(standIn), "the user's own");
-    for (std::size_t i = 0; i < c.pictures.size(); ++i)
-      EXPECT_EQ(Bytes(Picture(c.pictures[i])), before[i]);
-  }
-  std::filesystem::remove(standIn);
+  std::ofstream(folder_.Path() / "~0.bmp") << "the user's own";
+  const auto before = Contents(folder_.Path());
   const auto out = folder_.Path() / "gap.avi";
-  const auto run =
-      test::RunKinoviaCli("join " + out.string() + " " + Picture(3) + " " + Picture(5));
+  const auto run = test::RunKinoviaCli("join " + out.string() + " " + Picture(5) + " " +
+                                       Picture(3) + " " + Picture(9));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(test::DecodeFrame(out, 1), test::DecodeFrame(clip_, 5));
-  EXPECT_FALSE(std::filesystem::exists(standIn));
-  EXPECT_TRUE(std::filesystem::exists(Picture(5)));
+  const int frames[] = {3, 5, 9};
+  for (int n = 0; n < 3; ++n)
+    EXPECT_EQ(test::DecodeFrame(out, n), test::DecodeFrame(clip_, frames[n]));
+  auto after = Contents(folder_.Path());
+  after.erase("gap.avi");
+  EXPECT_EQ(after, before);
+}
+
+// A join killed at any moment leaves every picture under its name with its bytes, and no clip
+// under OUT but a whole one; the next join clears the temporaries the killed ones left. Forty
+// pictures with a gap between each (the names once renamed for the build) make the work long
+// enough for kills to land inside it.
+TEST_F(SplitAndJoin, AKilledJoinLeavesThePicturesAsTheyWere) {
+  test::CommandOutput(
+      "ffmpeg -v error -f lavfi -i 'testsrc=s=320x240:r=25:d=3.2' -start_number 0 '" +
+      (folder_.Path() / "img%03d.bmp").string() + "'");
+  const auto out = folder_.Path() / "joined.avi";
+  std::vector<std::string> join = {"join", out.string()};
+  std::string line = "join " + out.string();
+  for (int n = 0; n < 80; n += 2) {
+    const auto picture = folder_.Path() / ("img" + PictureSuffix(n, 100) + ".bmp");
+    join.push_back(picture.string());
+    line += " " + picture.string();
+  }
+  const auto pictures = Contents(folder_.Path());
+  ASSERT_EQ(pictures.size(), 81u);
+  const auto whole = test::RunKinoviaCliKilledAfter(join, std::chrono::minutes(1));
+  std::filesystem::remove(out);
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::int64_t> moment(0, whole.count());
+  for (int kill = 0; kill < 20; ++kill) {
+    test::RunKinoviaCliKilledAfter(join, std::chrono::microseconds(moment(random)));
+    auto left = Contents(folder_.Path());
+    for (const auto& [name, bytes] : pictures) EXPECT_TRUE(left[name] == bytes) << name;
+    if (std::filesystem::exists(out)) {
+      EXPECT_EQ(test::ProbeClip(out)["nb_read_frames"], "40");
+    }
+    std::filesystem::remove(out);
+  }
+  const auto last = test::RunKinoviaCli(line);
+  ASSERT_EQ(last.status, 0) << last.err;
+  auto left = Contents(folder_.Path());
+  left.erase("joined.avi");
+  EXPECT_TRUE(left == pictures) << "files left beside the pictures: " << left.size() - 81;
+}
+
+// A split killed at any moment leaves only whole pictures; the next split clears the rest.
+TEST_F(SplitAndJoin, AKilledSplitLeavesOnlyWholePictures) {
+  const std::string base = (folder_.Path() / "p").string();
+  const auto whole =
+      test::RunKinoviaCliKilledAfter({"split", clip_.string(), base}, std::chrono::minutes(1));
+  const auto pictures = Contents(folder_.Path());
+  for (int n = 0; n < 11; ++n) std::filesystem::remove(Picture(n));
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::int64_t> moment(0, whole.count());
+  for (int kill = 0; kill < 10; ++kill) {
+    test::RunKinoviaCliKilledAfter({"split", clip_.string(), base},
+                                   std::chrono::microseconds(moment(random)));
+    for (int n = 0; n < 11; ++n) {
+      if (std::filesystem::exists(Picture(n))) {
+        EXPECT_EQ(Bytes(Picture(n)), pictures.at("p_" + PictureSuffix(n, 11) + ".bmp")) << n;
+      }
+    }
+  }
+  ASSERT_EQ(test::RunKinoviaCli("split " + clip_.string() + " " + base).status, 0);
+  EXPECT_EQ(Contents(folder_.Path()), pictures);
+}
+
+// Pictures are written under a temporary name and put in place when whole: a folder or a pipe
+// under the name is refused and left, a full disk or a missing folder keeps the picture that was
+// there, each with its reason.
+TEST_F(SplitAndJoin, APictureIsWrittenWholeOrNotAtAll) {
+  const auto existing = folder_.Path() / "old.bmp";
+  std::ofstream(existing) << "the picture that was there";
+  const auto folder = folder_.Path() / "d.bmp";
+  std::filesystem::create_directory(folder);
+  std::ofstream(folder / "inside") << "kept";
+  const auto pipe = folder_.Path() / "f.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string limited = "trap '' XFSZ; ulimit -f 4; LC_ALL=C timeout 60";
+  const std::string chrono = "chrono " + clip_.string() + " --contour '2:0.1,0.1;0.5,0.1;0.3,0.6' ";
+  const struct {
+    std::string command, environment;
+    std::filesystem::path out;
+    const char* reason;
+  } cases[] = {
+      {"frame " + clip_.string() + " 3 ", "LC_ALL=C timeout 60", folder, "no el de un archivo"},
+      {chrono, "LC_ALL=C timeout 60", pipe, "no el de un archivo"},
+      {"frame " + clip_.string() + " 3 ", limited, existing, "El disco está lleno."},
+      {chrono, limited, existing, "El disco está lleno."},
+      {"frame " + clip_.string() + " 3 ", "LC_ALL=C", folder_.Path() / "none" / "a.bmp",
+       "La carpeta no existe."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + c.out.string());
+    const auto run = test::RunKinoviaCli(c.command + c.out.string(), c.environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(Bytes(existing), "the picture that was there");
+    EXPECT_EQ(Bytes(folder / "inside"), "kept");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  }
+  // Nothing but what the test made: no temporary is left behind by the refusals.
+  EXPECT_EQ(folder_.FileNames(),
+            (std::vector<std::string>{"clip.avi", "d.bmp", "f.png", "old.bmp"}));
 }
 
 TEST_F(SplitAndJoin, RefusedInput) {
