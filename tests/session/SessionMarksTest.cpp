@@ -215,6 +215,26 @@ TEST(SessionAccessors, TimeShiftsOfTheMontageOrderTheColumns) {
   EXPECT_NEAR(d.time[1], 0.5, 1e-12);
 }
 
+// Frames the clip does not space evenly keep the clip's own times, scaled by the interval the
+// session holds; the columns still get whole slots, one each, in the order of the times.
+TEST(SessionAccessors, TimesAreTheClipsOwnScaledByTheInterval) {
+  SessionRig rig;
+  rig.data.SetDuration(0.08);  // twice the clip's usual 40 ms: a clip slowed down
+  rig.video.ownTime = {{2, 2.0}, {3, 5.0}, {4, 5.4}, {5, 5.8}, {6, 7.0}};
+  for (const int frame : {6, 2, 3, 4, 5}) {
+    rig.video.frame = frame;
+    rig.Click(100, 100);
+  }
+  const PointedData d = rig.data.GetData();
+  ASSERT_EQ(d.time.size(), 5u);
+  const double times[] = {0.0, 0.24, 0.272, 0.304, 0.4};
+  const int slots[] = {0, 3, 4, 5, 6};  // 3.4 rounds to the slot 3.0 took: it takes the next
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(d.time[i], times[i], 1e-12) << i;
+    EXPECT_EQ(d.frame[0][i], slots[i]) << i;
+  }
+}
+
 TEST(SessionQueries, SmallestCountLastFrameAndMontageCounts) {
   SessionRig rig;
   rig.data.SetMarksNumberPerFrame(3);
