@@ -103,6 +103,7 @@ bool FrameSource::OpenUndrawn(const std::string& fileName) {
   timing_ = facts->frameTimes.empty() ? ClipTiming(facts->framesPerSecond)
                                       : ClipTiming(facts->frameTimes, rates);
   framesPerSecond_ = timing_.FramesPerSecond();
+  declaredRate_ = facts->framesPerSecond;
   fileName_ = fileName;
   current_ = 0;
   open_ = true;
@@ -120,6 +121,7 @@ void FrameSource::ClearFacts() {
   width_ = height_ = 0;
   rotation_ = 0;
   framesPerSecond_ = 0;
+  declaredRate_ = 0;
   timing_ = ClipTiming();
   current_ = 0;
   fileName_.clear();

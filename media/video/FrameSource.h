@@ -86,6 +86,9 @@ class FrameSource {
   // The clip's usual frame duration (that of most frames, not a mean over holes), and its rate.
   double Interval() const { return 1.0 / framesPerSecond_; }
   double FramesPerSecond() const { return framesPerSecond_; }
+  // The interval earlier versions took for the clip: the rate it declares, or the mean over its
+  // holes.
+  double FormerInterval() const { return 1.0 / declaredRate_; }
   // When frame n is shown, counted in Interval() from frame 0, as the clip times it: n for
   // evenly spaced frames.
   double TimePosition(std::int32_t n) const { return timing_.Position(n); }
@@ -141,6 +144,7 @@ class FrameSource {
   int height_ = 0;  // width_ and height_ are those of the stored pictures
   int rotation_ = 0;
   double framesPerSecond_ = 0;
+  double declaredRate_ = 0;
   ClipTiming timing_;
   std::atomic<std::int32_t> current_{0};
   std::atomic<bool> busy_{false};

@@ -228,6 +228,8 @@ double VideoControl::FrameTimePosition(int sourceFrame) const {
   return source_->TimePosition(sourceFrame) + shift - std::clamp(shift, 0, holes);
 }
 
+double VideoControl::FormerClipInterval() const { return IsOpen() ? source_->FormerInterval() : 0; }
+
 double VideoControl::Interval() const { return IsOpen() ? source_->Interval() : 0; }
 double VideoControl::FramesPerSecond() const { return IsOpen() ? source_->FramesPerSecond() : 0; }
 std::string VideoControl::FileName() const {

@@ -18,6 +18,8 @@ class FakeVideo : public IVideoFacts {
   WorkingMode mode = WorkingMode::FixedAxes;
   std::map<int, int> timeShift;   // source frame -> shift in frames
   std::map<int, double> ownTime;  // source frame -> when the clip shows it, in intervals
+  double clipInterval = 0.04;
+  double formerInterval = 0.04;
 
   int CurrentSourceFrame() const override { return frame; }
   int CurrentMontageIndex() const override { return frame; }
@@ -34,6 +36,8 @@ class FakeVideo : public IVideoFacts {
     if (it == ownTime.end()) return FrameTimeIndex(sourceFrame);
     return it->second + FrameTimeIndex(sourceFrame) - sourceFrame;
   }
+  double ClipInterval() const override { return clipInterval; }
+  double FormerClipInterval() const override { return formerInterval; }
   void GoToMontageIndex(int n) override { frame = std::clamp(n, 0, frameCount - 1); }
   void GoToSourceFrame(int n) override { frame = std::clamp(n, 0, frameCount - 1); }
 };

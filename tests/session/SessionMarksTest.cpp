@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "logic/session/Session.h"
+#include "logic/session/WorkFile.h"
 #include "resources/TxtSession.h"
 #include "tests/session/SessionFakes.h"
 
@@ -232,6 +233,29 @@ TEST(SessionAccessors, TimesAreTheClipsOwnScaledByTheInterval) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_NEAR(d.time[i], times[i], 1e-12) << i;
     EXPECT_EQ(d.frame[0][i], slots[i]) << i;
+  }
+}
+
+// A work file saved when the clip's interval was taken as the mean over its holes reopens with
+// the clip's usual interval; an interval the user chose stays.
+TEST(SessionAccessors, AWorkFileKeepsItsIntervalUnlessItWasTheFormerMeanOverHoles) {
+  const struct {
+    double saved;
+    double restored;
+    double former;
+  } cases[] = {{0.04705882352941176, 0.04, 1 / 21.25},
+               {0.047058823529, 0.04, 1 / 21.25},
+               {0.1, 0.1, 1 / 21.25},
+               {0.04, 0.04, 1 / 21.25},
+               {0.0400000000001, 0.0400000000001, 0.04}};  // evenly spaced: as saved
+  for (const auto& c : cases) {
+    SessionRig rig;
+    rig.video.clipInterval = 0.04;
+    rig.video.formerInterval = c.former;
+    WorkFileContent work;
+    work.duration = c.saved;
+    rig.data.Restore(work);
+    EXPECT_DOUBLE_EQ(rig.data.Duration(), c.restored) << c.saved;
   }
 }
 
