@@ -24,7 +24,9 @@ ExitStatus RunProbe(const std::vector<std::string>& arguments, CliStreams stream
               << "height\t" << source.Height() << '\n'
               << "fps\t" << FullPrecisionText(source.FramesPerSecond()) << '\n'
               << "interval\t" << FullPrecisionText(source.Interval()) << '\n'
-              << "rotation\t" << source.Rotation() << '\n';
+              << "rotation\t" << source.Rotation() << '\n'
+              << "holes\t" << source.Holes() << '\n'
+              << "timing\t" << (source.RegularTiming() ? "regular" : "variable") << '\n';
   return ExitStatus::Ok;
 }
 

@@ -573,13 +573,15 @@ PointedData Session::GetData() const {
   for (const auto& c : store.Containers()) {
     if (!c->Marks().empty()) pointed.push_back(c.get());
   }
-  std::vector<int> k(pointed.size());
+  // Each frame's time as the clip gives it, in intervals from the earliest pointed frame, and
+  // the whole slot it falls in (exact for evenly spaced clips and for holes of whole frames).
+  std::vector<double> k(pointed.size());
   for (std::size_t j = 0; j < pointed.size(); ++j) {
-    k[j] = context_.video.FrameTimeIndex(pointed[j]->Frame());
+    k[j] = context_.video.FrameTimePosition(pointed[j]->Frame());
   }
   if (!k.empty()) {
-    const int earliest = *std::min_element(k.begin(), k.end());
-    for (int& v : k) v -= earliest;
+    const double earliest = *std::min_element(k.begin(), k.end());
+    for (double& v : k) v -= earliest;
   }
   std::vector<std::size_t> order(pointed.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -592,14 +594,19 @@ PointedData Session::GetData() const {
   data.frame.assign(objects, std::vector<int>(n, -1));
   data.x.assign(objects, std::vector<double>(n, 0.0));
   data.y.assign(objects, std::vector<double>(n, 0.0));
+  int previousSlot = -1;
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t j = order[i];
     data.time[i] = k[j] * duration_;
+    // Frames of a variable rate closer than an interval still take slots of their own: the
+    // derivatives divide by the slots' differences.
+    const int slot = std::max(static_cast<int>(std::lround(k[j])), previousSlot + 1);
+    previousSlot = slot;
     for (const auto& mark : pointed[j]->Marks()) {
       const int o = mark->Order();
       if (o < 0 || o >= objects) continue;
       const PointD t = mark->SheetPosition();
-      data.frame[o][i] = k[j];
+      data.frame[o][i] = slot;
       data.x[o][i] = t.x;
       data.y[o][i] = -t.y;
     }

@@ -242,6 +242,9 @@ class Session : private IUndoTarget {
   void Notify(SessionEvent event) const;
   void NotifyAll() const;
   void ApplyWork(const WorkFileContent& work);
+  // The interval a work file saved, or the clip's usual one where the file holds the interval
+  // earlier versions took for the clip.
+  double RestoredInterval(double saved) const;
   void WireContext();
   bool PointingMode() const;
   std::optional<Message> PointFixed(PointI p);

@@ -35,6 +35,14 @@ class IVideoFacts {
   virtual WorkingMode WorkMode() const = 0;
   // Time index of a source frame: the frame number plus its montage time shift in frames.
   virtual int FrameTimeIndex(int sourceFrame) const = 0;
+  // When a source frame is shown, in intervals from the clip's first frame: the clip's own time
+  // (frames are not always evenly spaced) plus the montage's time shift. For evenly spaced
+  // frames it is the time index.
+  virtual double FrameTimePosition(int sourceFrame) const { return FrameTimeIndex(sourceFrame); }
+  // The open clip's usual frame duration, and the interval earlier versions took for it (the
+  // mean over its holes) and stored in work files; 0 without a clip.
+  virtual double ClipInterval() const { return 0; }
+  virtual double FormerClipInterval() const { return 0; }
   // Shows the frame at montage index n (mapped through the montage, clamped to the clip).
   virtual void GoToMontageIndex(int n) = 0;
   // Shows the given source frame, as when the session brings back the frame of an undone mark.

@@ -1,6 +1,8 @@
 // Moves a session between Session and the plain values of a work file.
 #include <algorithm>
 
+#include <cmath>
+
 #include "logic/session/Session.h"
 #include "logic/session/WorkFile.h"
 
@@ -165,9 +167,22 @@ WorkFileContent CaptureSession(const Session& data) {
   return work;
 }
 
+// A work file saved by an earlier version holds the interval it took for a clip with holes, the
+// mean over them: that was the clip's own interval, not one the user chose, and is the clip's
+// usual frame duration now.
+double Session::RestoredInterval(double saved) const {
+  const double former = context_.video.FormerClipInterval();
+  const double own = context_.video.ClipInterval();
+  constexpr double kSameText = 1e-9;  // the saved text's rounding
+  // Evenly spaced clips keep exactly what was saved: their interval has not changed.
+  if (former > 0 && own > 0 && former != own && std::abs(saved / former - 1) < kSameText)
+    return own;
+  return saved;
+}
+
 void Session::ApplyWork(const WorkFileContent& work) {
   Reset();
-  SetDuration(work.duration);
+  SetDuration(RestoredInterval(work.duration));
   SetFramesBetweenMarks(work.framesBetween);
   SetElementColour(work.elementColour);
   SetElementSize(static_cast<std::uint8_t>(work.elementSize));

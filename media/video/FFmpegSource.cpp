@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/TextFill.h"
 #include "media/video/AccessUnit.h"
 #include "media/video/AvHandles.h"
 #include "media/video/MediaLibraries.h"
@@ -40,6 +44,57 @@ AvFormatPtr OpenInput(const std::string& fileName, std::atomic<bool>* interrupte
   return AvFormatPtr(raw);
 }
 
+// True when the file's first bytes, whatever its name, tell a format the libraries know, though
+// the file could not be opened: it is damaged rather than of an unknown kind.
+bool FormatRecognised(const std::string& fileName) {
+  constexpr std::size_t kProbed = 4096;
+  std::vector<unsigned char> head(kProbed + AVPROBE_PADDING_SIZE, 0);
+  std::FILE* file = std::fopen(fileName.c_str(), "rb");
+  if (!file) return false;
+  const std::size_t read = std::fread(head.data(), 1, kProbed, file);
+  std::fclose(file);
+  AVProbeData probe{};
+  probe.filename = "";
+  probe.buf = head.data();
+  probe.buf_size = static_cast<int>(read);
+  int score = 0;
+  return av_probe_input_format3(&probe, 1, &score) != nullptr && score > AVPROBE_SCORE_RETRY;
+}
+
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size the container states for its video, when every video stream it states a size for is
+// beyond what the program opens.
+std::optional<PictureSize> OversizedPictures(const AVFormatContext& format) {
+  std::optional<PictureSize> oversized;
+  for (unsigned i = 0; i < format.nb_streams; ++i) {
+    const AVCodecParameters& codec = *format.streams[i]->codecpar;
+    if (codec.codec_type != AVMEDIA_TYPE_VIDEO || codec.width <= 0 || codec.height <= 0) continue;
+    if (PictureSizeAllowed(codec.width, codec.height)) return std::nullopt;
+    oversized = PictureSize{codec.width, codec.height};
+  }
+  return oversized;
+}
+
+std::string TooLargeText(PictureSize size) {
+  return FillNumbers(txt::VideoTooLarge, {size.width, size.height, kMaxPicturePixels});
+}
+
+// The streams' facts, found by decoding a few pictures: the decoders refuse pictures beyond the
+// program's budget rather than allocate them.
+int FindStreamFacts(AVFormatContext& format) {
+  std::vector<AVDictionary*> options(format.nb_streams, nullptr);
+  const std::string budget = std::to_string(kMaxPicturePixels);
+  for (AVDictionary*& streamOptions : options)
+    av_dict_set(&streamOptions, "max_pixels", budget.c_str(), 0);
+  const int found = avformat_find_stream_info(&format, options.empty() ? nullptr : options.data());
+  for (AVDictionary*& streamOptions : options) av_dict_free(&streamOptions);
+  return found;
+}
+
 // The clockwise quarter turns the ffmpeg tool applies to show the stream upright; other angles
 // are left alone, as it leaves them to a filter that changes the picture size.
 int DisplayRotation(const AVStream& stream) {
@@ -52,6 +107,13 @@ int DisplayRotation(const AVStream& stream) {
   for (const int quarter : {90, 180, 270})
     if (std::abs(clockwise - quarter) < 1.0) return quarter;
   return 0;
+}
+
+std::vector<double> DeclaredRates(const AVStream& stream) {
+  std::vector<double> rates;
+  for (const AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate})
+    if (rate.num > 0 && rate.den > 0) rates.push_back(av_q2d(rate));
+  return rates;
 }
 
 // H.264 and HEVC tell from their units' headers where each picture begins.
@@ -99,7 +161,10 @@ struct FFmpegSource::State {
   // have no other times.
   std::int64_t firstDecoded = AV_NOPTS_VALUE;
   std::int64_t lastDecoded = AV_NOPTS_VALUE;
-  bool packetsWhole = false;    // the listing read every packet the container declares, intact
+  bool packetsWhole = false;  // the listing read every packet the container declares, intact
+  // Every packet of a codec that predicts pictures is flagged a keyframe: the container has no
+  // table of keyframes and calls them all so (old phones' 3GP).
+  bool keysDoubtful = false;
   bool onePictureEach = false;  // and each of them began exactly one picture
   // The colours of a paletted stream, which AVI and QuickTime give with its first packet only:
   // the packet a decoder starts from after a seek or a listing carries them again.
@@ -109,6 +174,9 @@ struct FFmpegSource::State {
   // Tells the source how far the listing has gone; false when the user cancelled.
   std::function<bool(double)> progress;
 
+  // Opens the file, chooses its video stream and opens its decoder; the reason the file cannot
+  // be served, in the program's words, or nothing when it can.
+  std::vector<std::string> Prepare(const std::string& fileName);
   bool OpenDecoder(int threads);
   // A new decoder on `threads` threads, the next frame decoded from the clip's start.
   bool RestartDecoder(int threads) { return OpenDecoder(threads) && SeekToKey(0); }
@@ -148,8 +216,39 @@ struct FFmpegSource::State {
   }
   bool Convert(Bitmap& out, int turn);
   bool DecodeAt(std::int32_t n, int turn, Bitmap& out);
+  // True when the first picture out of the decoder after a seek was predicted from pictures
+  // before the seek: the keyframe the container flagged is none. Only pictures that need no
+  // reordering are judged (with B-frames the first picture out need not be the first decoded),
+  // and only by a type the decoder is sure of.
+  bool StartedOnFalseKey() const;
   bool DecodeKeyAlone(std::int32_t n, Bitmap& out);
 };
+
+std::vector<std::string> FFmpegSource::State::Prepare(const std::string& fileName) {
+  format = OpenInput(fileName, &interrupted);
+  if (!format)
+    return {Txt(FormatRecognised(fileName) ? txt::VideoDamaged : txt::VideoUnknownFormat)};
+  if (!packet || !frame) return {Txt(txt::UnknownError)};
+  // Sizes the container states are refused before anything decodes a picture of that size.
+  if (const auto oversized = OversizedPictures(*format)) return {TooLargeText(*oversized)};
+  if (FindStreamFacts(*format) < 0) return {Txt(txt::VideoDamaged)};
+  const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (index < 0) return {Txt(txt::VideoNoPictureTrack)};
+  stream = format->streams[index];
+  LearnUnitLayout();
+  avi = std::string_view(format->iformat->name) == "avi";
+  // The sound and other streams are skipped unread, in the listing as in the decoding.
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    if (static_cast<int>(i) != index) format->streams[i]->discard = AVDISCARD_ALL;
+  // The size is checked before the decoder or the last frame's picture allocate anything for it.
+  // The opening's own decoding (the last group of pictures, or every frame) is waited for: it
+  // runs on every processor, whatever the threads asked for serving the frames.
+  const AVCodecParameters& codec = *stream->codecpar;
+  if (!PictureSizeAllowed(codec.width, codec.height))
+    return {TooLargeText({codec.width, codec.height})};
+  if (!OpenDecoder(0)) return {FillTexts(txt::VideoNoDecoder, {avcodec_get_name(codec.codec_id)})};
+  return {};
+}
 
 bool FFmpegSource::State::OpenDecoder(int threads) {
   const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -157,6 +256,7 @@ bool FFmpegSource::State::OpenDecoder(int threads) {
   codec.reset(avcodec_alloc_context3(decoder));
   if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) return false;
   codec->thread_count = threads;
+  codec->max_pixels = kMaxPicturePixels;
   return avcodec_open2(codec.get(), decoder, nullptr) >= 0;
 }
 
@@ -256,6 +356,9 @@ bool FFmpegSource::State::ListByPackets() {
   const bool declaredCountKept =
       countFromStart || stream->nb_frames <= 0 || stream->nb_frames == packets;
   packetsWhole = read == AVERROR_EOF && !corrupt && declaredCountKept;
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(stream->codecpar->codec_id);
+  const bool intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+  keysDoubtful = !intraOnly && keys.size() > 2 && static_cast<std::int64_t>(keys.size()) == packets;
   ListKeyFrames(keys);
   return true;
 }
@@ -466,9 +569,15 @@ bool FFmpegSource::State::DecodeAt(std::int32_t n, int turn, Bitmap& out) {
   int retries = kEarlierKeyTries;
   for (;;) {
     if (seek && !SeekToKey(k)) return false;
-    std::optional<std::int32_t> shown;
-    while ((shown = NextFrame()) && *shown < n) {
+    std::optional<std::int32_t> shown = NextFrame();
+    if (seek && k > 0 && shown && StartedOnFalseKey()) {
+      // The container flags a picture that needs earlier ones (old phones flag every packet):
+      // seeks no longer start from it.
+      keyFrames.erase(keyFrames.begin() + static_cast<std::ptrdiff_t>(k));
+      --k;
+      continue;
     }
+    while (shown && *shown < n) shown = NextFrame();
     if (shown && *shown == n) return Convert(out, turn);
     if (!seek) {
       seek = true;
@@ -478,6 +587,13 @@ bool FFmpegSource::State::DecodeAt(std::int32_t n, int turn, Bitmap& out) {
     if (k == 0 || retries-- == 0) return false;
     --k;
   }
+}
+
+bool FFmpegSource::State::StartedOnFalseKey() const {
+  if (codec->has_b_frames != 0 || frame->key_frame) return false;
+  const AVPictureType type = frame->pict_type;
+  return type == AV_PICTURE_TYPE_P || type == AV_PICTURE_TYPE_B || type == AV_PICTURE_TYPE_S ||
+         type == AV_PICTURE_TYPE_SP || type == AV_PICTURE_TYPE_BI;
 }
 
 // The decoder is drained after the keyframe's packet, so the frames after it are reached by a
@@ -498,7 +614,7 @@ bool FFmpegSource::State::DecodeKeyAlone(std::int32_t n, Bitmap& out) {
   draining = true;
   avcodec_send_packet(codec.get(), nullptr);
   const std::optional<std::int32_t> shown = NextFrame();
-  return shown && *shown == n && Convert(out, 0);
+  return shown && *shown == n && !StartedOnFalseKey() && Convert(out, 0);
 }
 
 FFmpegSource::FFmpegSource() { SilenceMediaLibraryLogs(); }
@@ -526,8 +642,12 @@ std::optional<FrameSource::StreamFacts> FFmpegSource::AdoptOffered(const std::st
 
 FrameSource::StreamFacts FFmpegSource::Facts() const {
   return StreamFacts{static_cast<std::int32_t>(state_->shownTimes.size()),
-                     state_->stream->codecpar->width, state_->stream->codecpar->height,
-                     state_->FramesPerSecond(), DisplayRotation(*state_->stream)};
+                     state_->stream->codecpar->width,
+                     state_->stream->codecpar->height,
+                     state_->FramesPerSecond(),
+                     DisplayRotation(*state_->stream),
+                     FrameTimes(),
+                     DeclaredRates(*state_->stream)};
 }
 
 std::optional<FrameSource::StreamFacts> FFmpegSource::OpenFile(const std::string& fileName) {
@@ -539,26 +659,8 @@ std::optional<FrameSource::StreamFacts> FFmpegSource::OpenFile(const std::string
   }
   auto state = std::make_unique<State>();
   state->progress = [this](double fraction) { return OpeningGoesOn(fraction); };
-  state->format = OpenInput(fileName, &state->interrupted);
-  const bool found = state->format && state->packet && state->frame &&
-                     avformat_find_stream_info(state->format.get(), nullptr) >= 0;
-  const int index =
-      found ? av_find_best_stream(state->format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
-  if (index >= 0) state->stream = state->format->streams[index];
-  if (state->stream) {
-    state->LearnUnitLayout();
-    state->avi = std::string_view(state->format->iformat->name) == "avi";
-  }
-  // The sound and other streams are skipped unread, in the listing as in the decoding.
-  for (unsigned i = 0; index >= 0 && i < state->format->nb_streams; ++i)
-    if (static_cast<int>(i) != index) state->format->streams[i]->discard = AVDISCARD_ALL;
-  // The size is checked before the decoder or the last frame's picture allocate anything for it.
-  // The opening's own decoding (the last group of pictures, or every frame) is waited for: it
-  // runs on every processor, whatever the threads asked for serving the frames.
-  const bool ready =
-      state->stream &&
-      PictureSizeAllowed(state->stream->codecpar->width, state->stream->codecpar->height) &&
-      state->OpenDecoder(0);
+  errorLines_ = state->Prepare(fileName);
+  const bool ready = errorLines_.empty();
   counting_ = FrameCounting::Packets;
   bool listed = ready && state->ListByPackets() && state->CountConfirmed();
   if (listed && state->countFromStart) counting_ = FrameCounting::Ranks;
@@ -568,7 +670,8 @@ std::optional<FrameSource::StreamFacts> FFmpegSource::OpenFile(const std::string
   }
   if (listed && decoderThreads != 0) listed = state->RestartDecoder(decoderThreads);
   if (!listed) {
-    if (!OpeningCancelled()) errorLines_ = {Txt(txt::UnknownError)};
+    if (ready && !OpeningCancelled())
+      errorLines_ = {Txt(state->shownTimes.empty() ? txt::VideoNoFrames : txt::VideoDamaged)};
     return std::nullopt;
   }
   state_ = std::move(state);
@@ -587,7 +690,11 @@ bool FFmpegSource::DecodeWithThreads(int threads) {
 
 ColourSpace FFmpegSource::Colours() const { return state_ ? state_->colours : ColourSpace{}; }
 
-bool FFmpegSource::EvenlySpaced() const { return state_ && state_->EvenlySpaced(); }
+bool FFmpegSource::EvenlySpaced() const {
+  return state_ && state_->EvenlySpaced() && RegularTiming() && Holes() == 0;
+}
+
+bool FFmpegSource::KeyFramesDoubtful() const { return state_ && state_->keysDoubtful; }
 
 std::vector<std::int32_t> FFmpegSource::KeyFrames() const {
   std::vector<std::int32_t> frames;

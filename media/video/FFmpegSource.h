@@ -34,13 +34,17 @@ class FFmpegSource : public FrameSource {
   // The comment stored in the file's metadata; empty when there is none or it cannot be read.
   static std::string Comment(const std::string& fileName);
   FrameCounting Counting() const { return counting_; }
+  // True when the container flags every packet as a keyframe although the codec predicts
+  // pictures from others: a seek to a flagged packet may start from a picture that is none.
+  bool KeyFramesDoubtful() const;
   // The frames a seek can start from, ascending (valid while open).
   std::vector<std::int32_t> KeyFrames() const;
   // When each frame is shown, in seconds from the first, as the file's packets tell it; empty
   // when the frames had to be counted by decoding (their times are not to be trusted then).
   std::vector<double> FrameTimes() const;
   // True when frame n is shown at n x T after the first, give or take a quarter of T (a clip of
-  // variable frame rate is not); false too when the file's times could not be trusted.
+  // variable frame rate or with holes is not, whatever rate it declares); false too when the
+  // file's times could not be trusted.
   bool EvenlySpaced() const;
   // Frame n turned `turn` degrees clockwise (0: as stored in the file, before its display
   // rotation), for a source that serves FFmpeg's frames in its own stead; `frame` keeps its size.

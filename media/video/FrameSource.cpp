@@ -98,7 +98,12 @@ bool FrameSource::OpenUndrawn(const std::string& fileName) {
   width_ = facts->width;
   height_ = facts->height;
   rotation_ = facts->rotation;
-  framesPerSecond_ = facts->framesPerSecond;
+  std::vector<double> rates = {facts->framesPerSecond};
+  rates.insert(rates.end(), facts->otherRates.begin(), facts->otherRates.end());
+  timing_ = facts->frameTimes.empty() ? ClipTiming(facts->framesPerSecond)
+                                      : ClipTiming(facts->frameTimes, rates);
+  framesPerSecond_ = timing_.FramesPerSecond();
+  declaredRate_ = facts->framesPerSecond;
   fileName_ = fileName;
   current_ = 0;
   open_ = true;
@@ -116,6 +121,8 @@ void FrameSource::ClearFacts() {
   width_ = height_ = 0;
   rotation_ = 0;
   framesPerSecond_ = 0;
+  declaredRate_ = 0;
+  timing_ = ClipTiming();
   current_ = 0;
   fileName_.clear();
   picture_ = Bitmap();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/video/ClipTiming.h"
 #include "media/video/PictureLimits.h"
 
 namespace kinovia {
@@ -82,8 +83,20 @@ class FrameSource {
   // camera asked in the file: a phone filming upright stores its pictures lying.
   int Rotation() const { return rotation_; }
   std::int32_t CurrentFrame() const { return current_.load(); }
+  // The clip's usual frame duration (that of most frames, not a mean over holes), and its rate.
   double Interval() const { return 1.0 / framesPerSecond_; }
   double FramesPerSecond() const { return framesPerSecond_; }
+  // The interval earlier versions took for the clip: the rate it declares, or the mean over its
+  // holes.
+  double FormerInterval() const { return 1.0 / declaredRate_; }
+  // When frame n is shown, counted in Interval() from frame 0, as the clip times it: n for
+  // evenly spaced frames.
+  double TimePosition(std::int32_t n) const { return timing_.Position(n); }
+  // Pictures missing before frame n where the clip's own times leave holes.
+  std::int32_t HolesBefore(std::int32_t n) const { return timing_.HolesBefore(n); }
+  // All the pictures missing from the clip's times, and whether its frames keep to one grid.
+  std::int64_t Holes() const { return timing_.Holes(); }
+  bool RegularTiming() const { return timing_.Regular(); }
   // The playback timer's period: 1000 T rounded, at most 65535.
   int DurationMs() const;
   RasterOperation RasterOp() const { return rasterOp_; }
@@ -100,6 +113,10 @@ class FrameSource {
     int height = 0;
     double framesPerSecond = 0;
     int rotation = 0;  // clockwise degrees, 0, 90, 180 or 270
+    // When each frame is shown (seconds), where the file says; empty: evenly spaced.
+    std::vector<double> frameTimes = {};
+    // Further rates the container declares, kept when the frames keep them.
+    std::vector<double> otherRates = {};
   };
   // The back-end's part: nullopt when the file cannot be served.
   virtual std::optional<StreamFacts> OpenFile(const std::string& fileName) = 0;
@@ -127,6 +144,8 @@ class FrameSource {
   int height_ = 0;  // width_ and height_ are those of the stored pictures
   int rotation_ = 0;
   double framesPerSecond_ = 0;
+  double declaredRate_ = 0;
+  ClipTiming timing_;
   std::atomic<std::int32_t> current_{0};
   std::atomic<bool> busy_{false};
   RasterOperation rasterOp_ = RasterOperation::Copy;

@@ -29,6 +29,7 @@
 #include "media/video/GStreamerLayouts.h"
 #include "media/video/PictureConversion.h"
 #include "media/video/PictureLimits.h"
+#include "resources/TxtVideo.h"
 
 namespace kinovia {
 namespace {
@@ -446,6 +447,7 @@ std::optional<FrameSource::StreamFacts> GStreamerSource::OpenFile(const std::str
   });
   // FFmpeg's reading of the clip, where it has one, is what GStreamer's must agree with.
   refusedReading_.reset();
+  errorLines_.clear();
   auto reference = std::make_unique<FFmpegSource>();
   // One thread for its frames: it decodes beside GStreamer now, and behind the window in the
   // check that follows.
@@ -457,6 +459,7 @@ std::optional<FrameSource::StreamFacts> GStreamerSource::OpenFile(const std::str
   auto [state, facts] = starting.get();
   if (OpeningCancelled()) return std::nullopt;
   if (!state) {
+    errorLines_ = {Txt(txt::VideoGStreamerCannotRead)};
     if (referenced) refusedReading_ = std::move(reference);
     return std::nullopt;
   }
@@ -475,7 +478,10 @@ std::optional<FrameSource::StreamFacts> GStreamerSource::OpenFile(const std::str
   if (phantoms > 0 && phantoms <= kCountChecks) facts->frameCount = reference->FrameCount();
   // From this comparison on, GStreamer's pictures take the colours FFmpeg read in the clip.
   state->colours = reference->Colours();
-  if (!SameTimeline(*reference, *facts) || !SamePicture(*state, firstFrame, 0)) {
+  std::optional<TxtId> refusal = TimelineDifference(*reference, *facts);
+  if (!refusal && !SamePicture(*state, firstFrame, 0)) refusal = txt::VideoGStreamerOtherPicture;
+  if (refusal) {
+    errorLines_ = {Txt(*refusal)};
     refusedReading_ = std::move(reference);
     return std::nullopt;
   }
@@ -489,12 +495,19 @@ std::optional<FrameSource::StreamFacts> GStreamerSource::OpenFile(const std::str
 
 // GStreamer's demuxers count edit lists, program streams' first times and hidden VP9 pictures
 // their own way: where FFmpeg reads the clip, the count, the interval and the rotation must be
-// the same (GStreamer finds frame n at n x T: a variable frame rate puts other frames there).
-bool GStreamerSource::SameTimeline(const FFmpegSource& reference, const StreamFacts& facts) {
-  return reference.EvenlySpaced() && reference.FrameCount() == facts.frameCount &&
-         reference.StoredWidth() == facts.width && reference.StoredHeight() == facts.height &&
-         reference.Rotation() == facts.rotation &&
-         std::abs(reference.FramesPerSecond() / facts.framesPerSecond - 1) < kSameRate;
+// the same (GStreamer finds frame n at n x T: a variable frame rate puts other frames there). A
+// container that calls every picture a keyframe makes its seeks start from pictures that are
+// none.
+std::optional<TxtId> GStreamerSource::TimelineDifference(const FFmpegSource& reference,
+                                                         const StreamFacts& facts) {
+  if (!reference.EvenlySpaced()) return txt::VideoGStreamerUnevenFrames;
+  if (reference.KeyFramesDoubtful()) return txt::VideoGStreamerFalseKeyframes;
+  const bool same =
+      reference.FrameCount() == facts.frameCount && reference.StoredWidth() == facts.width &&
+      reference.StoredHeight() == facts.height && reference.Rotation() == facts.rotation &&
+      std::abs(reference.FramesPerSecond() / facts.framesPerSecond - 1) < kSameRate;
+  if (!same) return txt::VideoGStreamerOtherTimeline;
+  return std::nullopt;
 }
 
 // Both pictures are brought down to the same small size by the same scaler: another frame or

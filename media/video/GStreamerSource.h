@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/StringTable.h"
 
 #include "media/video/FFmpegSource.h"
 #include "media/video/FrameSource.h"
@@ -23,6 +28,8 @@ class GStreamerSource : public FrameSource {
   // After an opening GStreamer refused, FFmpeg's reading of the clip made to check it (null when
   // FFmpeg could not read it either), for the FFmpeg source to take over.
   std::unique_ptr<FFmpegSource> TakeRefusedReading() { return std::move(refusedReading_); }
+  // Why GStreamer refused the last clip, in the program's words; empty after a success.
+  const std::vector<std::string>& ErrorLines() const { return errorLines_; }
 
  protected:
   std::optional<StreamFacts> OpenFile(const std::string& fileName) override;
@@ -43,7 +50,9 @@ class GStreamerSource : public FrameSource {
     void WaitForIdleSource() const;
   };
 
-  static bool SameTimeline(const FFmpegSource& reference, const StreamFacts& facts);
+  // Why GStreamer's timeline of the clip is not FFmpeg's; nothing when they are the same.
+  static std::optional<TxtId> TimelineDifference(const FFmpegSource& reference,
+                                                 const StreamFacts& facts);
   static Bitmap ComparedPicture(FFmpegSource& reference, std::int32_t n);
   static bool SamePicture(State& state, const Bitmap& theirs, std::int32_t n);
   static bool FramesAgree(State& state, FFmpegSource& reference, std::int32_t n);
@@ -63,6 +72,7 @@ class GStreamerSource : public FrameSource {
   std::unique_ptr<FFmpegSource> refusedReading_;
   std::unique_ptr<FFmpegSource> meanwhile_;  // serves the frames sought before the verdict
   std::int32_t meanwhileFrame_ = -1;         // the last frame it served
+  std::vector<std::string> errorLines_;
 };
 
 }  // namespace kinovia

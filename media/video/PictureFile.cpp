@@ -98,7 +98,7 @@ AvFramePtr DecodeFirstPicture(const std::string& fileName) {
       avcodec_parameters_to_context(context.get(), format->streams[stream]->codecpar) < 0)
     return nullptr;
   // A header claiming a huge picture must not make the decoder allocate for it.
-  context->max_pixels = std::int64_t(kMaxPictureSide) * kMaxPictureSide;
+  context->max_pixels = kMaxPicturePixels;
   if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
   while (av_read_frame(format.get(), packet.get()) >= 0) {
     const bool ours = packet->stream_index == stream;

@@ -7,10 +7,14 @@
 namespace kinovia {
 
 inline constexpr int kMaxPictureSide = 8192;
+// The pixels of the largest picture opened: a cinema's 8K (8192 x 4320), either way up. A square
+// of 8192 x 8192 would take 200 MB a picture, and several are decoded at once.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{8192} * 4320;
 
 // True when a picture of the claimed size may be allocated.
 constexpr bool PictureSizeAllowed(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= kMaxPicturePixels;
 }
 
 // True when a file of `fileBytes` can hold `frames` frames: each takes at least a byte of it.

@@ -127,6 +127,9 @@ bool VideoControl::Open(const std::string& fileName) {
 
 bool VideoControl::Opened(bool open) {
   if (framework_ == VideoFramework::FFmpeg) lastErrorText_ = JoinedLines(ffmpeg_.ErrorLines());
+  // Only a GStreamer chosen by the user ends the chain on its own refusal.
+  if (framework_ == VideoFramework::GStreamer && !open)
+    lastErrorText_ = JoinedLines(ds_.ErrorLines());
   if (!open) {
     source_ = nullptr;
     return false;
@@ -220,6 +223,17 @@ void VideoControl::MoveSource(int sourceFrame) {
   source_->SetPosition(sourceFrame);
   if (CurrentSourceFrame() != before && onPositionChanged) onPositionChanged();
 }
+
+// Missing frames the montage declares where the clip's own times already leave a hole are that
+// hole, not another one: declaring a clip's holes changes the frame counter, not the times.
+double VideoControl::FrameTimePosition(int sourceFrame) const {
+  if (!IsOpen()) return FrameTimeIndex(sourceFrame);
+  const int shift = FrameTimeIndex(sourceFrame) - sourceFrame;
+  const int holes = source_->HolesBefore(sourceFrame);
+  return source_->TimePosition(sourceFrame) + shift - std::clamp(shift, 0, holes);
+}
+
+double VideoControl::FormerClipInterval() const { return IsOpen() ? source_->FormerInterval() : 0; }
 
 double VideoControl::Interval() const { return IsOpen() ? source_->Interval() : 0; }
 double VideoControl::FramesPerSecond() const { return IsOpen() ? source_->FramesPerSecond() : 0; }

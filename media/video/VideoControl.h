@@ -82,6 +82,9 @@ class VideoControl : public IVideoFacts {
   int PictureHeight() const override;
   WorkingMode WorkMode() const override { return workMode_; }
   int FrameTimeIndex(int sourceFrame) const override;
+  double FrameTimePosition(int sourceFrame) const override;
+  double ClipInterval() const override { return Interval(); }
+  double FormerClipInterval() const override;
   void GoToMontageIndex(int n) override;
   void GoToSourceFrame(int sourceFrame) override { Seek(sourceFrame); }
   void Seek(int sourceFrame);

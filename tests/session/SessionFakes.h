@@ -16,7 +16,10 @@ class FakeVideo : public IVideoFacts {
   int width = 640;
   int height = 480;
   WorkingMode mode = WorkingMode::FixedAxes;
-  std::map<int, int> timeShift;  // source frame -> shift in frames
+  std::map<int, int> timeShift;   // source frame -> shift in frames
+  std::map<int, double> ownTime;  // source frame -> when the clip shows it, in intervals
+  double clipInterval = 0.04;
+  double formerInterval = 0.04;
 
   int CurrentSourceFrame() const override { return frame; }
   int CurrentMontageIndex() const override { return frame; }
@@ -28,6 +31,13 @@ class FakeVideo : public IVideoFacts {
     const auto it = timeShift.find(sourceFrame);
     return sourceFrame + (it == timeShift.end() ? 0 : it->second);
   }
+  double FrameTimePosition(int sourceFrame) const override {
+    const auto it = ownTime.find(sourceFrame);
+    if (it == ownTime.end()) return FrameTimeIndex(sourceFrame);
+    return it->second + FrameTimeIndex(sourceFrame) - sourceFrame;
+  }
+  double ClipInterval() const override { return clipInterval; }
+  double FormerClipInterval() const override { return formerInterval; }
   void GoToMontageIndex(int n) override { frame = std::clamp(n, 0, frameCount - 1); }
   void GoToSourceFrame(int n) override { frame = std::clamp(n, 0, frameCount - 1); }
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "logic/session/Session.h"
+#include "logic/session/WorkFile.h"
 #include "resources/TxtSession.h"
 #include "tests/session/SessionFakes.h"
 
@@ -213,6 +214,49 @@ TEST(SessionAccessors, TimeShiftsOfTheMontageOrderTheColumns) {
   EXPECT_EQ(d.frame[0][0], 0);  // frame 8
   EXPECT_EQ(d.frame[0][1], 5);  // frame 3 + 10
   EXPECT_NEAR(d.time[1], 0.5, 1e-12);
+}
+
+// Frames the clip does not space evenly keep the clip's own times, scaled by the interval the
+// session holds; the columns still get whole slots, one each, in the order of the times.
+TEST(SessionAccessors, TimesAreTheClipsOwnScaledByTheInterval) {
+  SessionRig rig;
+  rig.data.SetDuration(0.08);  // twice the clip's usual 40 ms: a clip slowed down
+  rig.video.ownTime = {{2, 2.0}, {3, 5.0}, {4, 5.4}, {5, 5.8}, {6, 7.0}};
+  for (const int frame : {6, 2, 3, 4, 5}) {
+    rig.video.frame = frame;
+    rig.Click(100, 100);
+  }
+  const PointedData d = rig.data.GetData();
+  ASSERT_EQ(d.time.size(), 5u);
+  const double times[] = {0.0, 0.24, 0.272, 0.304, 0.4};
+  const int slots[] = {0, 3, 4, 5, 6};  // 3.4 rounds to the slot 3.0 took: it takes the next
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(d.time[i], times[i], 1e-12) << i;
+    EXPECT_EQ(d.frame[0][i], slots[i]) << i;
+  }
+}
+
+// A work file saved when the clip's interval was taken as the mean over its holes reopens with
+// the clip's usual interval; an interval the user chose stays.
+TEST(SessionAccessors, AWorkFileKeepsItsIntervalUnlessItWasTheFormerMeanOverHoles) {
+  const struct {
+    double saved;
+    double restored;
+    double former;
+  } cases[] = {{0.04705882352941176, 0.04, 1 / 21.25},
+               {0.047058823529, 0.04, 1 / 21.25},
+               {0.1, 0.1, 1 / 21.25},
+               {0.04, 0.04, 1 / 21.25},
+               {0.0400000000001, 0.0400000000001, 0.04}};  // evenly spaced: as saved
+  for (const auto& c : cases) {
+    SessionRig rig;
+    rig.video.clipInterval = 0.04;
+    rig.video.formerInterval = c.former;
+    WorkFileContent work;
+    work.duration = c.saved;
+    rig.data.Restore(work);
+    EXPECT_DOUBLE_EQ(rig.data.Duration(), c.restored) << c.saved;
+  }
 }
 
 TEST(SessionQueries, SmallestCountLastFrameAndMontageCounts) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "logic/montage/Montage.h"
+#include "logic/montage/TimestampHoles.h"
 #include "media/video/AviFileSource.h"
 #include "media/video/FFmpegSource.h"
 #include "media/video/GStreamerSource.h"
@@ -60,6 +61,9 @@ const CorpusClip kCorpus[] = {
     {"rotate90-10bit.mp4", 76, 134, 270, true},
     {"paletted.avi", 96, 64, 0, false},
     {"cut-start.ts", 106, 60, 0, false},
+    {"dropped.mp4", 98, 66, 0, false},
+    {"lastcut.mp4", 98, 66, 0, false},
+    {"h263.3gp", 176, 144, 0, false},
 };
 
 // Mean difference per channel allowed against ffmpeg's own conversion of the same picture, for
@@ -106,6 +110,70 @@ TEST(ClipCorpus, FfmpegServesEveryClipAsTheFfmpegToolShowsIt) {
     ASSERT_TRUE(source.Open(ClipPath(c.clip)));
     ExpectServedAsFfmpeg(source, c);
   }
+}
+
+// The time of frame n, as the window and the results use it, is ffmpeg's time of frame n after
+// frame 0's, whether the frames are evenly spaced, dropped, cut by an edit list or of a variable
+// rate; the interval is the usual frame duration and the holes are counted.
+TEST(ClipCorpus, EveryFrameKeepsTheTimeTheClipGivesIt) {
+  const struct {
+    const char* clip;
+    double interval;  // 0: not checked (a variable rate has no single one)
+    std::int64_t holes;
+    bool regular;
+  } clips[] = {
+      {"h264.mp4", 0.04, 0, true},       {"vfr.mp4", 0.04, 0, false},
+      {"dropped.mp4", 0.04, 3, true},    {"accelerating.mp4", 0, 0, false},
+      {"lastcut.mp4", 0.04, 0, true},    {"h263.3gp", 0.04, 0, true},
+      {"trimmed.mp4", 0.04, 0, true},    {"vp9.webm", 0.04, 0, true},
+      {"h264.ts", 0.04, 0, true},        {"hevc.mov", 0.04, 0, true},
+      {"audiofirst.mkv", 0.04, 0, true},
+  };
+  // Containers keep times in ticks; Matroska's are milliseconds.
+  constexpr double kClockRounding = 0.0006;
+  Montage montage;
+  VideoControl video(montage);
+  for (const auto& c : clips) {
+    SCOPED_TRACE(c.clip);
+    const std::vector<double> times = test::LoadShownTimes(c.clip);
+    ASSERT_TRUE(video.Open(ClipPath(c.clip)));
+    ASSERT_EQ(video.FrameCount(), static_cast<int>(times.size()));
+    if (c.interval > 0) {
+      EXPECT_NEAR(video.Interval(), c.interval, 1e-9);
+    }
+    EXPECT_EQ(video.Source()->Holes(), c.holes);
+    EXPECT_EQ(video.Source()->RegularTiming(), c.regular);
+    for (int n = 0; n < video.FrameCount(); ++n)
+      EXPECT_NEAR(video.FrameTimePosition(n) * video.Interval(), times[n] - times[0],
+                  kClockRounding)
+          << "frame " << n;
+  }
+}
+
+// Declaring a clip's holes as missing frames changes the frame counter's slots, not the times,
+// which were right; a shift the user adds beyond them, or on a clip without holes, still counts.
+TEST(ClipCorpus, MontageShiftsAddToTheClipsTimesButNotToItsOwnHoles) {
+  Montage montage;
+  VideoControl video(montage);
+  ASSERT_TRUE(video.Open(ClipPath("dropped.mp4")));
+  video.SetWorkMode(WorkingMode::FixedAxes);
+  const auto times = test::LoadShownTimes("dropped.mp4");
+  const auto timeOf = [&](int n) { return video.FrameTimePosition(n) * video.Interval(); };
+  // The window's offer: frames 5, 6 and 13 of the recording are missing.
+  const auto* ffmpeg = dynamic_cast<const FFmpegSource*>(video.Source());
+  ASSERT_TRUE(ffmpeg);
+  DeclareHoles(montage, FindTimestampHoles(ffmpeg->FrameTimes()));
+  EXPECT_EQ(montage.FrameTimeIndex(16), 19);
+  for (int n = 0; n < video.Source()->FrameCount(); ++n)
+    EXPECT_NEAR(timeOf(n), times[n] - times[0], 1e-9) << "frame " << n;
+  ASSERT_TRUE(montage.ShiftFromCurrentFrame(14, 2));
+  EXPECT_NEAR(timeOf(13), times[13] - times[0], 1e-9);
+  EXPECT_NEAR(timeOf(14), times[14] - times[0] + 0.08, 1e-9);
+
+  ASSERT_TRUE(video.Open(ClipPath("h264.mp4")));
+  ASSERT_TRUE(montage.ShiftFromCurrentFrame(4, 3));
+  EXPECT_EQ(video.FrameTimePosition(3), 3);
+  EXPECT_EQ(video.FrameTimePosition(4), 7);
 }
 
 // A single keyframe looked at is decoded from its packet alone; what follows it still comes out

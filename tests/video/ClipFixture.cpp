@@ -32,6 +32,13 @@ ReferenceFrames LoadReference(const std::string& name, int width, int height) {
   return reference;
 }
 
+std::vector<double> LoadShownTimes(const std::string& name) {
+  std::ifstream in(ClipPath(name) + ".times");
+  std::vector<double> times;
+  for (double t = 0; in >> t;) times.push_back(t);
+  return times;
+}
+
 int IdentifyFrame(const ReferenceFrames& reference, const Bitmap& picture, double tolerance) {
   int best = -1;
   double bestDistance = std::numeric_limits<double>::max();

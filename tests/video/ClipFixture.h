@@ -23,6 +23,9 @@ struct ReferenceFrames {
 
 ReferenceFrames LoadReference(const std::string& name, int width, int height);
 
+// When ffmpeg shows each frame of a clip (its best-effort times, seconds), in the order shown.
+std::vector<double> LoadShownTimes(const std::string& name);
+
 // Which reference frame `picture` is, when it is within `tolerance` of one and nearer to it than
 // to any other; -1 otherwise.
 int IdentifyFrame(const ReferenceFrames& reference, const Bitmap& picture, double tolerance);

@@ -17,6 +17,7 @@
 #include "media/video/GStreamerSource.h"
 #include "media/video/VideoControl.h"
 #include "resources/TxtCommon.h"
+#include "resources/TxtVideo.h"
 #include "tests/video/AviBuilder.h"
 #include "tests/video/ClipFixture.h"
 
@@ -66,7 +67,7 @@ const ClipCase kClips[] = {
     {"mpeg2.mpg", ObjectKind::FFmpeg, 12, 96, 64, 25, 6},
     {"wmv2.wmv", ObjectKind::FFmpeg, 12, 96, 64, 25, 6},
     {"one.mp4", ObjectKind::FFmpeg, 1, 98, 66, 25, 3},
-    {"vfr.mp4", ObjectKind::FFmpeg, 12, 98, 66, 24, 3},  // 23.9 frames a second on average
+    {"vfr.mp4", ObjectKind::FFmpeg, 12, 98, 66, 25, 3},  // the usual 40 ms, not the mean 41.7
     {"h264.mp4", ObjectKind::GStreamer, 12, 98, 66, 25, 4},
     {"h264.mov", ObjectKind::GStreamer, 12, 98, 66, 25, 4},
     {"one.mp4", ObjectKind::GStreamer, 1, 98, 66, 25, 4},
@@ -265,7 +266,7 @@ TEST(AviFileSource, TruncatedClipKeepsTheFramesThatAreWhole) {
 TEST(FFmpegSource, ReportsHowFramesWereCountedAndItsErrorText) {
   FFmpegSource source;
   EXPECT_FALSE(source.Open(ClipPath("garbage.mp4")));
-  EXPECT_EQ(source.ErrorLines(), std::vector<std::string>{Txt(txt::UnknownError)});
+  EXPECT_EQ(source.ErrorLines(), std::vector<std::string>{Txt(txt::VideoUnknownFormat)});
   ASSERT_TRUE(source.Open(ClipPath("h264.mp4")));
   EXPECT_TRUE(source.ErrorLines().empty());
   EXPECT_EQ(source.Counting(), FrameCounting::Packets);

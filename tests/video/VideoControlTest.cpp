@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "core/TextFill.h"
 #include "logic/montage/Montage.h"
 #include "logic/video/IntervalChoice.h"
 #include "media/video/VideoControl.h"
@@ -96,6 +97,48 @@ TEST_F(VideoFixture, OpeningGivesTheClipsIntervalAndResetsTheMontage) {
   EXPECT_EQ(video.PictureWidth(), 96);
 }
 
+// Each kind of file that is no clip gives its own reason, whichever framework its name names; a
+// picture beyond the budget is refused before anything decodes it.
+TEST_F(VideoFixture, EachFileThatIsNoClipSaysWhy) {
+  const struct {
+    const char* file;
+    std::string reason;
+  } cases[] = {
+      {"notes.mp4", Txt(txt::VideoUnknownFormat)},
+      {"garbage.avi", Txt(txt::VideoUnknownFormat)},
+      {"audio.mp4", Txt(txt::VideoNoPictureTrack)},
+      {"cut-description.mp4", Txt(txt::VideoDamaged)},
+      {"empty.avi", Txt(txt::VideoNoFrames)},
+      {"huge.mkv", FillNumbers(txt::VideoTooLarge, {8192, 8192, kMaxPicturePixels})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_FALSE(video.Open(ClipPath(c.file)));
+    const Message message = video.OpenFailureMessage(ClipPath(c.file));
+    ASSERT_EQ(message.lines.size(), 4u);
+    EXPECT_EQ(message.lines[3].text, c.reason);
+  }
+}
+
+// A GStreamer the user chose says why it refuses a clip rather than asking for packages.
+TEST_F(VideoFixture, GStreamerChosenForAClipItRefusesSaysWhy) {
+  const struct {
+    const char* file;
+    TxtId reason;
+  } cases[] = {
+      {"vfr.mp4", txt::VideoGStreamerUnevenFrames},
+      {"h263.3gp", txt::VideoGStreamerFalseKeyframes},
+      {"notes.mp4", txt::VideoGStreamerCannotRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_FALSE(video.OpenWith(VideoFramework::GStreamer, ClipPath(c.file)));
+    const Message message = video.OpenFailureMessage(ClipPath(c.file));
+    ASSERT_EQ(message.lines.size(), 4u);
+    EXPECT_EQ(message.lines[3].text, Txt(c.reason));
+  }
+}
+
 TEST_F(VideoFixture, FailedOpeningLeavesNoClipAndExplainsWhy) {
   ASSERT_TRUE(video.Open(ClipPath("mjpeg.avi")));
   EXPECT_FALSE(video.Open(ClipPath("garbage.avi")));
@@ -107,7 +150,7 @@ TEST_F(VideoFixture, FailedOpeningLeavesNoClipAndExplainsWhy) {
   ASSERT_EQ(damaged.lines.size(), 4u);
   EXPECT_EQ(damaged.lines[0].colour, kColourBlue);
   EXPECT_EQ(damaged.lines[2].text, Txt(txt::VideoCannotOpenSuggestions));
-  EXPECT_EQ(damaged.lines[3].text, Txt(txt::UnknownError));
+  EXPECT_EQ(damaged.lines[3].text, Txt(txt::VideoUnknownFormat));
 
   EXPECT_FALSE(video.Open(ClipPath("nowhere.avi")));
   const Message missing = video.OpenFailureMessage(ClipPath("nowhere.avi"));

@@ -117,8 +117,31 @@ clip paletted.avi 96x64 12 -c:v rawvideo -pix_fmt pal8
 # Full-range pictures tagged as such.
 clip fullrange.mov 90x52 6 -c:v libx264 -qp 4 -pix_fmt yuvj420p -color_range pc
 
-for f in *.avi *.AVI *.mp4 *.mov *.mpg *.wmv *.ts *.m2ts *.webm *.mkv; do
+# Clips whose frames are not evenly spaced, as phones, webcams and editing tools leave them.
+# Frames 5, 6 and 13 dropped from 25 frames per second, as a phone drops them in low light.
+ff -f lavfi -i "$(pattern 98x66 20)" -vf "select='not(eq(n\,5)+eq(n\,6)+eq(n\,13))'" \
+  -fps_mode passthrough -c:v libx264 -qp 4 -bf 2 -g 8 -pix_fmt yuv420p dropped.mp4
+# A truly variable rate: each interval 4 ms longer than the one before, in milliseconds.
+ff -f lavfi -i "$(pattern 98x66 20)" -vf "settb=1/1000,setpts='N*30+N*N*2'" -fps_mode vfr \
+  -enc_time_base 1/1000 -video_track_timescale 1000 -c:v libx264 -qp 4 -bf 2 -pix_fmt yuv420p \
+  accelerating.mp4
+# An edit list one frame shorter than the pictures: the last one is decoded, never shown.
+clip whole.mp4 98x66 12 -c:v libx264 -qp 4 -bf 2 -g 5 -pix_fmt yuv420p
+perl -0777 -e 'open(F, "<", $ARGV[0]); binmode F; local $/; my $d = <F>;
+  my $at = index($d, "elst") + 12;
+  substr($d, $at, 4) = pack("N", unpack("N", substr($d, $at, 4)) - 40);
+  open(O, ">", $ARGV[1]); binmode O; print O $d;' whole.mp4 lastcut.mp4
+rm whole.mp4
+# An old phone's 3GP: H.263 with a keyframe every 12 pictures, but no table of keyframes, so
+# that the container calls every picture a keyframe.
+clip h263.3gp 176x144 40 -c:v h263 -q:v 2 -g 12 -f 3gp
+perl -0777 -pi -e 's/stss/free/' h263.3gp
+
+for f in *.avi *.AVI *.mp4 *.mov *.mpg *.wmv *.ts *.m2ts *.webm *.mkv *.3gp; do
   ff -i "$f" -fps_mode passthrough -f rawvideo -pix_fmt rgb24 "$f.rgb"
+  # When ffmpeg shows each frame (seconds), one line a frame.
+  ffprobe -v quiet -select_streams v:0 -show_entries frame=best_effort_timestamp_time \
+    -of csv=p=0 "$f" | cut -d, -f1 | grep -v '^$' > "$f.times"
 done
 
 # Damaged files, made after the dumps: they have no reference.
@@ -128,3 +151,14 @@ head -c 20000 /dev/urandom > garbage.avi
 cp garbage.avi garbage.mp4
 ff -f lavfi -i sine=d=0.5 -c:a aac audio.mp4
 printf 'RIFF\377\377\377\177AVI LIST\010\000\000\000hdrl' > hostile.avi
+# Files that are no clip, each for its own reason: a text, an MP4 cut before its description
+# (written last), an AVI whose video track holds no frame, and a Matroska whose header states
+# pictures of 8192 x 8192 (a 4096 x 4096 PNG whose stated size is doubled).
+printf 'Resultados del laboratorio\nt;x;y\n0;0,1;0,2\n' > notes.mp4
+head -c 9000 yuv420.mp4 > cut-description.mp4
+ff -f lavfi -i color=s=64x48:d=1 -frames:v 0 -c:v mjpeg empty.avi
+ff -f lavfi -i color=c=blue:s=4096x4096:d=0.04:r=25 -c:v png stated4096.mkv
+perl -0777 -e 'open(F, "<", $ARGV[0]); binmode F; local $/; my $d = <F>;
+  $d =~ s/\xB0\x82\x10\x00/\xB0\x82\x20\x00/; $d =~ s/\xBA\x82\x10\x00/\xBA\x82\x20\x00/;
+  open(O, ">", $ARGV[1]); binmode O; print O $d;' stated4096.mkv huge.mkv
+rm stated4096.mkv
