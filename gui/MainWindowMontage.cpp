@@ -83,8 +83,8 @@ void MainWindow::OfferTimestampHoles() {
   m.buttons = {txt::ButtonOk, txt::ButtonCancelar};
   m.Line(FillNumbers(txt::HolesFound, {holes.total})).Blank().Line(txt::HolesQuestion);
   if (ShowMessage(m) != 0) return;
+  // The frames keep the clip's own times: the holes only take their slots in the numbering.
   DeclareHoles(*montage_, holes);
-  session_->SetDuration(holes.interval);
   video_->MontageChanged();
   ShowCurrentFrame();
 }

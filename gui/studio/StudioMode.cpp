@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Files.h"
 #include "gui/QtText.h"
 #include "gui/VideoView.h"
 #include "gui/montage/RecordDialog.h"
 #include "gui/tracking/OutlinePainter.h"
 #include "logic/tracking/Contour.h"
 #include "media/studio/Chronophotograph.h"
+#include "media/studio/PictureSeries.h"
 #include "media/tracking/ClipTracking.h"
 #include "media/video/PictureFile.h"
 #include "media/video/VideoControl.h"
@@ -288,8 +290,10 @@ std::optional<std::string> StudioMode::SavePicture(const Bitmap& picture, TxtId 
   const auto name = host_.askSaveName(title, QTxt(proposed),
                                       {QTxt(txt::StudioBitmapFilter), QTxt(txt::StudioPngFilter)});
   if (!name) return std::nullopt;
-  if (WritePicture(picture, *name)) return name;
-  Warn(txt::StudioWriteFailed, txt::StudioOperationCancelled);
+  // Whole or not at all: the picture that was there stays until the new one is complete.
+  const WriteProblem problem = kinovia::SavePicture(picture, *name);
+  if (problem == WriteProblem::None) return name;
+  Warn(txt::StudioWriteFailed, WriteProblemText(problem).value_or(txt::StudioOperationCancelled));
   return std::nullopt;
 }
 

@@ -21,8 +21,10 @@
 #include "gui/MessageBox.h"
 #include "gui/VideoView.h"
 #include "gui/results/ResultsWindow.h"
+#include "logic/montage/Montage.h"
 #include "logic/session/Session.h"
 #include "logic/settings/Options.h"
+#include "media/video/VideoControl.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/PointedSample.h"
 
@@ -229,6 +231,42 @@ class MainFormTest : public QObject {
     const QString listed = ListedInResults(window);
     QVERIFY2(listed.contains(QString::fromUtf8("del balón")) && !listed.contains("bola"),
              qPrintable(listed));
+  }
+
+  // The montage mode is where hidden frames are shown again: it must open while one frame is left.
+  void MontageOpensWithOneVisibleFrameLeft() {
+    MainWindow window;
+    window.SetCloseWithoutAsking(true);
+    window.show();
+    window.OpenSampleClip(1);
+    window.CurrentOptions().SetFlag(BoolOption::ShowDialogBoxForHideImage, false);
+    QVERIFY(window.SetMode(WorkingMode::Montage));
+    const int frames = window.Video().FrameCount();
+    for (int frame = 1; frame < frames; ++frame) {
+      window.Video().GoToSourceFrame(frame);
+      window.findChild<QAction*>("ButtonMontageBasculer")->trigger();
+    }
+    QCOMPARE(window.MontageState().VisibleCount(), 1);
+    QVERIFY(window.SetMode(WorkingMode::FixedAxes));
+    QCOMPARE(window.Video().FrameCount(), 1);
+    QVERIFY(window.SetMode(WorkingMode::Montage));
+  }
+
+  // In the transparent mode the sheet is a frame of reference of its own, named in the dialog.
+  void TheSheetIsNamedInTheNamesDialog() {
+    MainWindow window;
+    window.SetCloseWithoutAsking(true);
+    window.show();
+    window.OpenSampleClip(1);
+    QVERIFY(window.SetMode(WorkingMode::Transparent));
+    AnswerNextModal([](QWidget* dialog) {
+      auto* sheet = dialog->findChild<QLineEdit*>("EditSheetName");
+      QVERIFY(sheet);
+      sheet->setText("del tren");
+      PressButton(dialog, "Ok");
+    });
+    window.ActionOfTool(ToolAction::Names)->trigger();
+    QCOMPARE(window.CurrentSession().SheetName(), std::string("del tren"));
   }
 
   void TwoScalesOptionSwapsTheScaleButtons() {

@@ -15,8 +15,8 @@
 #include "gui/QtText.h"
 #include "gui/VideoView.h"
 #include "logic/session/Session.h"
-#include "resources/TxtApp.h"
 #include "logic/settings/Options.h"
+#include "resources/TxtApp.h"
 
 using namespace kinovia;
 
@@ -29,13 +29,13 @@ constexpr int kFrames = 24;
 // Every frame differs from its neighbours over the whole picture, so that no overlay can make one
 // frame pass for another.
 bool MakeClip(const QString& path) {
-  const QString pattern =
-      QString("nullsrc=s=%1x%2:r=25:d=%3,format=rgb24,"
-              "geq=r='128+100*sin(N*0.9+X/25)':g='128+100*sin(N*1.7+Y/20)':"
-              "b='128+100*cos(N*0.5+(X+Y)/40)'")
-          .arg(kWidth)
-          .arg(kHeight)
-          .arg(kFrames / 25.0);
+  const QString pattern = QString(
+                              "nullsrc=s=%1x%2:r=25:d=%3,format=rgb24,"
+                              "geq=r='128+100*sin(N*0.9+X/25)':g='128+100*sin(N*1.7+Y/20)':"
+                              "b='128+100*cos(N*0.5+(X+Y)/40)'")
+                              .arg(kWidth)
+                              .arg(kHeight)
+                              .arg(kFrames / 25.0);
   return QProcess::execute("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", pattern, "-c:v",
                                       "rawvideo", "-pix_fmt", "bgr24", path}) == 0;
 }
@@ -126,9 +126,9 @@ class PictureFollowsClipTest : public QObject {
     HideFrame(1);
     HideFrame(6);
     QVERIFY(window.SetMode(WorkingMode::FixedAxes));
-    visible_.erase(std::remove_if(visible_.begin(), visible_.end(),
-                                  [](int n) { return n == 1 || n == 6; }),
-                   visible_.end());
+    visible_.erase(
+        std::remove_if(visible_.begin(), visible_.end(), [](int n) { return n == 1 || n == 6; }),
+        visible_.end());
     ExpectShown("back from the montage");
 
     Click("ButtonVideoRetour");
