@@ -89,7 +89,8 @@ std::vector<std::vector<std::uint8_t>> RenderThrow(const ThrowScene& scene) {
   for (int n = 0; n < kThrowFrames; ++n) {
     SampleRaster frame = background;
     frame.FillDisc(ThrowCentre(scene, n), kThrowBallRadius, kBallOrange);
-    frames.push_back(frame.ToRgb24(scene.seed * 1000 + static_cast<std::uint32_t>(n), kSensorNoise));
+    frames.push_back(
+        frame.ToRgb24(scene.seed * 1000 + static_cast<std::uint32_t>(n), kSensorNoise));
   }
   return frames;
 }
@@ -108,8 +109,8 @@ bool EncodeThrow(const ThrowScene& scene, const std::filesystem::path& file) {
 }
 
 std::vector<std::vector<std::uint8_t>> DecodeThrow(const std::filesystem::path& file) {
-  const std::string command = "ffmpeg -loglevel error -i '" + file.string() +
-                              "' -f rawvideo -pix_fmt rgb24 -";
+  const std::string command =
+      "ffmpeg -loglevel error -i '" + file.string() + "' -f rawvideo -pix_fmt rgb24 -";
   std::vector<std::vector<std::uint8_t>> frames;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return frames;

@@ -22,10 +22,10 @@ enum class ThrowBackground { Blotchy, Gradient };
 struct ThrowScene {
   const char* name;
   ThrowBackground background;
-  PointD start;      // the ball's centre on the first frame, picture coordinates
-  PointD speed;      // pixels a frame at the start
-  double gravity;    // pixels a frame², downwards
-  PointD distractor; // a disc of nearly the ball's hue, far from its path
+  PointD start;       // the ball's centre on the first frame, picture coordinates
+  PointD speed;       // pixels a frame at the start
+  double gravity;     // pixels a frame², downwards
+  PointD distractor;  // a disc of nearly the ball's hue, far from its path
   std::uint32_t seed;
 };
 
