@@ -718,7 +718,26 @@ void GraphWidget::mousePressEvent(QMouseEvent* event) {
   lastMouse_ = *pressAt_;
   pressButton_ = event->button();
   if (ElementPress(event) || ModifierPress(event)) return;
+  spanDrag_ = pressButton_ == Qt::LeftButton && event->modifiers().testFlag(Qt::ShiftModifier) &&
+              HasModel();
+  if (spanDrag_) return;
   if (tool_ == Tool::Pan) setCursor(Qt::ClosedHandCursor);
+}
+
+// The band of the plot between the press and the mouse, across its whole height.
+QRect GraphWidget::SpanBand(QPoint at) const {
+  const PlotArea a = Plot();
+  return QRect(QPoint(std::min(pressAt_->x(), at.x()), a.top),
+               QPoint(std::max(pressAt_->x(), at.x()), a.top + a.height));
+}
+
+void GraphWidget::ChooseSpan(QPoint at) {
+  const PlotMapping mapping = Mapping();
+  const double from = mapping.XToData(pressAt_->x()), to = mapping.XToData(at.x());
+  for (int i = 0; i < int(curves_.size()); ++i)
+    if (curves_[std::size_t(i)].model)
+      SetModelSpan(i, SpanOfAbscissas(curves_[std::size_t(i)].x, from, to));
+  emit modelChanged();
 }
 
 void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -726,7 +745,10 @@ void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint moved = at - lastMouse_;
   lastMouse_ = at;
   if (ElementMove(event) || ModifierMove(event)) return;
-  if (tool_ == Tool::Reticle) {
+  if (spanDrag_ && pressAt_) {
+    rubber_ = SpanBand(at);
+    update();
+  } else if (tool_ == Tool::Reticle) {
     const PlotMapping mapping = Mapping();
     reticle_ = QPointF(mapping.XToData(at.x()), mapping.YToData(at.y()));
     emit reticleMoved(reticle_->x(), reticle_->y());
@@ -746,6 +768,13 @@ void GraphWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   grab_.reset();
   if (ElementRelease(event)) {
+    pressAt_.reset();
+    return;
+  }
+  if (spanDrag_ && pressAt_) {
+    spanDrag_ = false;
+    rubber_.reset();
+    ChooseSpan(at);
     pressAt_.reset();
     return;
   }

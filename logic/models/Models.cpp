@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "core/LeastSquares.h"
 #include "core/Numbers.h"
@@ -122,6 +123,17 @@ std::optional<PointSpan> SpanWithin(PointSpan span, std::size_t n) {
   const auto count = static_cast<long long>(n);
   if (span.first < 0 || span.first > span.last || span.first >= count) return std::nullopt;
   return PointSpan{span.first, static_cast<int>(std::min<long long>(span.last, count - 1))};
+}
+
+std::optional<PointSpan> SpanOfAbscissas(std::span<const double> x, double low, double high) {
+  if (low > high) std::swap(low, high);
+  std::optional<PointSpan> span;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (!(x[i] >= low && x[i] <= high)) continue;
+    if (!span) span = PointSpan{static_cast<int>(i), static_cast<int>(i)};
+    span->last = static_cast<int>(i);
+  }
+  return span;
 }
 
 void Model::Fit(std::span<const double> x, std::span<const double> y) {

@@ -37,6 +37,10 @@ struct PointSpan {
 // The span cut to n points; nullopt when it holds none of them or first > last.
 std::optional<PointSpan> SpanWithin(PointSpan span, std::size_t n);
 
+// The points from the first to the last whose abscissa lies within [low, high] (either order):
+// the span a drag across a graph chooses; nullopt when none does.
+std::optional<PointSpan> SpanOfAbscissas(std::span<const double> x, double low, double high);
+
 // The curve in pixels from the left and bottom edges of the plot area; meaning per model kind.
 using PixelParams = std::array<double, 5>;
 

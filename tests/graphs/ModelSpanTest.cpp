@@ -1,4 +1,5 @@
 // A model fitted on a span of a curve's points: a ball that bounces, each flight its parabola.
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
@@ -47,6 +48,30 @@ class ModelSpanTest : public QObject {
     graph.SetModelSpan(0, std::nullopt);
     QVERIFY(!graph.ModelSpan(0).has_value());
     QVERIFY(std::fabs(graph.CurveAt(0).model->GetParam(2) + 4.9) > 0.1);
+  }
+
+  void AShiftDragAcrossThePlotChoosesTheSpan() {
+    GraphWidget graph;
+    graph.resize(500, 400);
+    std::vector<Curve> curves;
+    curves.push_back(Bounce(0.3));
+    graph.ReplaceCurves(std::move(curves));
+    graph.SetWindow({-0.05, 0.85, -1, 2}, false);
+    QVERIFY(graph.SetModel(0, ModelKind::Parabola, "y", "t"));
+    QSignalSpy changed(&graph, &GraphWidget::modelChanged);
+    // From between points 9 and 10 (0.36 s and 0.40 s) to beyond the last one.
+    const PlotMapping mapping = graph.Mapping();
+    const int y = int(mapping.YToPixel(0.5));
+    const QPoint from(int(std::lround(mapping.XToPixel(0.38))), y);
+    const QPoint to(int(std::lround(mapping.XToPixel(0.82))), y);
+    QTest::mousePress(&graph, Qt::LeftButton, Qt::ShiftModifier, from);
+    QTest::mouseMove(&graph, to);
+    QTest::mouseRelease(&graph, Qt::LeftButton, Qt::ShiftModifier, to);
+    QVERIFY(graph.ModelSpan(0).has_value());
+    QCOMPARE(graph.ModelSpan(0)->first, 10);
+    QCOMPARE(graph.ModelSpan(0)->last, 19);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(std::fabs(graph.CurveAt(0).model->GetParam(2) + 4.9) < 1e-9);
   }
 };
 

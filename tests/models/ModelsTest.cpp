@@ -387,6 +387,12 @@ TEST(ModelSpan, OnlyThePointsOfTheSpanAreFitted) {
       EXPECT_EQ(within->last, c.within->last);
     }
   }
+  // A drag from 0.38 s back to 0.1 s covers the points 3 to 9.
+  const auto dragged = SpanOfAbscissas(x, 0.38, 0.1);
+  ASSERT_TRUE(dragged.has_value());
+  EXPECT_EQ(dragged->first, 3);
+  EXPECT_EQ(dragged->last, 9);
+  EXPECT_FALSE(SpanOfAbscissas(x, 0.81, 0.9).has_value());
   ParabolaModel first;
   first.Fit(x, y, {0, 9});
   EXPECT_NEAR(first.GetParam(0), 1, 1e-9);
