@@ -121,10 +121,9 @@ void BM_ThrowTrackingOpenCv(benchmark::State& state) {
     distances.Add(scene, 0, scene.start);
     cv::Rect window(start.x - r, start.y - r, 2 * r + 1, 2 * r + 1);
     for (std::size_t f = 1; f < frames.size(); ++f) {
-      const cv::Rect area =
-          cv::Rect(window.x - kRadius, window.y - kRadius, window.width + 2 * kRadius,
-                   window.height + 2 * kRadius) &
-          picture;
+      const cv::Rect area = cv::Rect(window.x - kRadius, window.y - kRadius,
+                                     window.width + 2 * kRadius, window.height + 2 * kRadius) &
+                            picture;
       cv::Mat luv, back;
       cv::cvtColor(image(f)(area), luv, cv::COLOR_RGB2Luv);
       cv::calcBackProject(&luv, 1, channels, histogram, back, ranges);
