@@ -11,6 +11,8 @@ namespace {
 
 // Below this spread (in the unit of the series) the object is taken as still.
 constexpr double kStillSpread = 0.01;
+// Speeds spreading this much (in the unit of the series a second) already show a changing motion.
+constexpr double kUniformSpeedSpread = 0.1;
 // A quadratic term this many of its standard errors away from 0 is an acceleration the points
 // show; below it the curvature is within the pointing's scatter and the motion is uniform.
 constexpr double kSignificantCurvature = 3.0;
@@ -192,16 +194,22 @@ DerivationStatus Derivation::ComputeSmoothed() {
     shape = ChooseDegree(centred);
     if (shape.status != LsqStatus::Ok) return StatusOfFailedFit(shape.status);
   }
-  if (shape.degree <= 1 && CurvatureStandsOut(abscissas_, centred))
-    return ComputeAccelerated(centred);
   if (shape.degree <= 1)
     first_ = SlidingSlope(abscissas_, values_, interval_);
   else if (shape.degree <= 3)
     first_ = Blended(shape.polynomial, abscissas_, values_, interval_);
   else
     first_ = ThreePointDerivative(abscissas_, values_, interval_);
+  // Nearly straight with speeds that already spread keep the plain differences; nearly straight
+  // with speeds within the spread is uniform only while no bend stands out of the scatter.
+  const bool speedsSpread = shape.degree == 1 && !RmsBelow(Centred(first_), kUniformSpeedSpread);
+  if (shape.degree <= 1 && !speedsSpread && CurvatureStandsOut(abscissas_, centred))
+    return ComputeAccelerated(centred);
 
-  if (shape.degree <= 1) {
+  if (speedsSpread) {
+    first_ = ThreePointDerivative(abscissas_, values_, interval_);
+    second_ = ThreePointDerivative(abscissas_, first_, interval_);
+  } else if (shape.degree <= 1) {
     // Uniform within the scatter: what the differences of the speeds show is the scatter.
     second_ = Blended(zero, abscissas_, first_, interval_);
   } else {
