@@ -42,6 +42,8 @@ void PrintModel(Model& model, const std::string& ordinate, const std::string& ab
   for (const auto& line : model.GetStatTexts()) out << line << '\n';
   out << "params";
   for (double p : model.Params()) out << '\t' << FullPrecisionText(p);
+  out << "\nuncertainties";
+  for (double u : model.Uncertainties()) out << '\t' << FullPrecisionText(u);
   out << '\n';
 }
 

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "logic/models/Models.h"
@@ -24,6 +25,8 @@ struct Curve {
   // The model and the names its equation uses (already shortened).
   std::unique_ptr<Model> model;
   QString ordinateName, abscissaName;
+  // The points the model is fitted on and drawn over (none: all of them).
+  std::optional<PointSpan> span;
 };
 
 }  // namespace kinovia

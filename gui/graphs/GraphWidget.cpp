@@ -10,12 +10,30 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "gui/QtText.h"
 #include "resources/TxtTable.h"
 
 namespace kinovia {
 namespace {
+
+void FitModel(Curve& curve) {
+  if (curve.span)
+    curve.model->Fit(curve.x, curve.y, *curve.span);
+  else
+    curve.model->Fit(curve.x, curve.y);
+}
+
+// The smallest and largest abscissas of the span's points; nullopt without a span that holds any.
+std::optional<std::pair<double, double>> SpanExtent(const Curve& curve) {
+  if (!curve.span) return std::nullopt;
+  const auto within = SpanWithin(*curve.span, std::min(curve.x.size(), curve.y.size()));
+  if (!within) return std::nullopt;
+  const auto first = curve.x.begin() + within->first;
+  const auto [low, high] = std::minmax_element(first, curve.x.begin() + within->last + 1);
+  return std::pair{*low, *high};
+}
 
 constexpr int kSubdivisions = 5;
 constexpr int kTickLength = 6;
@@ -231,8 +249,9 @@ int GraphWidget::ReplaceCurves(std::vector<Curve> curves) {
       curves[i].model = std::move(curves_[i].model);
       curves[i].ordinateName = curves_[i].ordinateName;
       curves[i].abscissaName = curves_[i].abscissaName;
+      curves[i].span = curves_[i].span;
       curves_[i] = std::move(curves[i]);
-      if (curves_[i].model) curves_[i].model->Fit(curves_[i].x, curves_[i].y);
+      if (curves_[i].model) FitModel(curves_[i]);
     }
   }
   if (changed > 0) update();
@@ -347,9 +366,21 @@ bool GraphWidget::SetModel(int index, ModelKind kind, const QString& ordinate,
   curve.abscissaName = QString::fromStdString(ShortName(abscissa.toStdString()));
   curve.model->SetActive(true);
   UpdateModelPlots();
-  curve.model->Fit(curve.x, curve.y);
+  FitModel(curve);
   update();
   return true;
+}
+
+void GraphWidget::SetModelSpan(int index, std::optional<PointSpan> span) {
+  Curve& curve = CurveAt(index);
+  curve.span = span;
+  if (curve.model) FitModel(curve);
+  update();
+}
+
+std::optional<PointSpan> GraphWidget::ModelSpan(int index) const {
+  if (index < 0 || index >= int(curves_.size())) return std::nullopt;
+  return curves_[std::size_t(index)].span;
 }
 
 void GraphWidget::UpdateModelPlots() {
@@ -423,8 +454,11 @@ void GraphWidget::Render(QPainter& painter, bool forOutput) {
   if (originShown_) PaintOrigin(painter);
   for (const Curve& curve : curves_) PaintCurve(painter, curve);
   for (const Curve& curve : curves_) PaintVectors(painter, curve);
-  for (Curve& curve : curves_)
-    if (curve.model) PaintModel(painter, curve);
+  for (Curve& curve : curves_) {
+    if (!curve.model) continue;
+    PaintModel(painter, curve);
+    PaintSpanEnds(painter, curve);
+  }
   PaintElements(painter);
   if (rubber_) {
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -598,7 +632,13 @@ void GraphWidget::PaintModel(QPainter& painter, Curve& curve) const {
   const PlotMapping mapping = Mapping();
   QPainterPath path;
   bool drawing = false;
-  for (int px = a.left; px <= a.left + a.width; ++px) {
+  int from = a.left, to = a.left + a.width;
+  if (const auto extent = SpanExtent(curve)) {
+    const double left = mapping.XToPixel(extent->first), right = mapping.XToPixel(extent->second);
+    from = std::max(from, int(std::floor(std::min(left, right))));
+    to = std::min(to, int(std::ceil(std::max(left, right))));
+  }
+  for (int px = from; px <= to; ++px) {
     const double y = curve.model->Value(mapping.XToData(px));
     const double py = mapping.YToPixel(y);
     // Far outside the plot the clip does the work; undefined values break the line.
@@ -615,6 +655,19 @@ void GraphWidget::PaintModel(QPainter& painter, Curve& curve) const {
   painter.setPen(QPen(QColourOf(curve.model->colour), 2));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(path);
+}
+
+// Dashed lines across the plot at the first and last abscissas of the span the model is fitted on.
+void GraphWidget::PaintSpanEnds(QPainter& painter, const Curve& curve) const {
+  const auto extent = SpanExtent(curve);
+  if (!extent) return;
+  const PlotArea a = Plot();
+  const PlotMapping mapping = Mapping();
+  painter.setPen(QPen(QColourOf(curve.model->colour), 1, Qt::DashLine));
+  for (const double x : {extent->first, extent->second}) {
+    const double px = mapping.XToPixel(x);
+    painter.drawLine(QPointF(px, a.top), QPointF(px, a.top + a.height));
+  }
 }
 
 // Two short arrows along the axes from the origin, and its letter.
@@ -665,7 +718,26 @@ void GraphWidget::mousePressEvent(QMouseEvent* event) {
   lastMouse_ = *pressAt_;
   pressButton_ = event->button();
   if (ElementPress(event) || ModifierPress(event)) return;
+  spanDrag_ = pressButton_ == Qt::LeftButton && event->modifiers().testFlag(Qt::ShiftModifier) &&
+              HasModel();
+  if (spanDrag_) return;
   if (tool_ == Tool::Pan) setCursor(Qt::ClosedHandCursor);
+}
+
+// The band of the plot between the press and the mouse, across its whole height.
+QRect GraphWidget::SpanBand(QPoint at) const {
+  const PlotArea a = Plot();
+  return QRect(QPoint(std::min(pressAt_->x(), at.x()), a.top),
+               QPoint(std::max(pressAt_->x(), at.x()), a.top + a.height));
+}
+
+void GraphWidget::ChooseSpan(QPoint at) {
+  const PlotMapping mapping = Mapping();
+  const double from = mapping.XToData(pressAt_->x()), to = mapping.XToData(at.x());
+  for (int i = 0; i < int(curves_.size()); ++i)
+    if (curves_[std::size_t(i)].model)
+      SetModelSpan(i, SpanOfAbscissas(curves_[std::size_t(i)].x, from, to));
+  emit modelChanged();
 }
 
 void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -673,7 +745,10 @@ void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint moved = at - lastMouse_;
   lastMouse_ = at;
   if (ElementMove(event) || ModifierMove(event)) return;
-  if (tool_ == Tool::Reticle) {
+  if (spanDrag_ && pressAt_) {
+    rubber_ = SpanBand(at);
+    update();
+  } else if (tool_ == Tool::Reticle) {
     const PlotMapping mapping = Mapping();
     reticle_ = QPointF(mapping.XToData(at.x()), mapping.YToData(at.y()));
     emit reticleMoved(reticle_->x(), reticle_->y());
@@ -693,6 +768,13 @@ void GraphWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   grab_.reset();
   if (ElementRelease(event)) {
+    pressAt_.reset();
+    return;
+  }
+  if (spanDrag_ && pressAt_) {
+    spanDrag_ = false;
+    rubber_.reset();
+    ChooseSpan(at);
     pressAt_.reset();
     return;
   }

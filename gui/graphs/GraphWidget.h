@@ -131,6 +131,12 @@ class GraphWidget : public QWidget {
   // Lays the model of `kind` over the curve and fits it to the curve's points; ModelKind::None
   // removes it. False when the curve has no points to fit.
   bool SetModel(int curve, ModelKind kind, const QString& ordinate, const QString& abscissa);
+  // The points of the curve its model is fitted on and drawn over (nullopt: all of them), the
+  // span's ends marked on the graph; the model is fitted again at once.
+  // A drag with Shift held across the plot chooses the span of every curve with a model (the points
+  // whose abscissas it covers) and signals modelChanged.
+  void SetModelSpan(int curve, std::optional<PointSpan> span);
+  std::optional<PointSpan> ModelSpan(int curve) const;
   // The model's block (equation, parameters, statistics) when the data point is on its curve.
   std::optional<QString> ModelHintAt(QPoint pixel);
   // The model's block in the box of values: its equation and parameters, its statistics.
@@ -168,6 +174,9 @@ class GraphWidget : public QWidget {
   void PaintCurve(QPainter& painter, const Curve& curve) const;
   void PaintVectors(QPainter& painter, const Curve& curve) const;
   void PaintModel(QPainter& painter, Curve& curve) const;
+  void PaintSpanEnds(QPainter& painter, const Curve& curve) const;
+  QRect SpanBand(QPoint at) const;
+  void ChooseSpan(QPoint at);
   void PaintScales(QPainter& painter) const;
   void PaintReticle(QPainter& painter) const;
   void PaintElements(QPainter& painter) const;
@@ -229,6 +238,8 @@ class GraphWidget : public QWidget {
   std::optional<QPoint> pressAt_;
   QPoint lastMouse_;
   std::optional<QRect> rubber_;
+  // A drag with Shift held across a graph with a model: the span of abscissas it chooses.
+  bool spanDrag_ = false;
   Qt::MouseButton pressButton_ = Qt::NoButton;
 };
 

@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
+#include "core/LeastSquares.h"
 #include "core/Numbers.h"
 #include "resources/TxtGraphs.h"
 
@@ -106,6 +108,7 @@ const std::vector<double>& Model::Params() {
     }
     pixelsChanged_ = false;
     valuesChanged_ = true;
+    fitted_ = false;
   }
   return params_;
 }
@@ -116,6 +119,23 @@ double Model::GetParam(int index) {
   return p[static_cast<std::size_t>(index)];
 }
 
+std::optional<PointSpan> SpanWithin(PointSpan span, std::size_t n) {
+  const auto count = static_cast<long long>(n);
+  if (span.first < 0 || span.first > span.last || span.first >= count) return std::nullopt;
+  return PointSpan{span.first, static_cast<int>(std::min<long long>(span.last, count - 1))};
+}
+
+std::optional<PointSpan> SpanOfAbscissas(std::span<const double> x, double low, double high) {
+  if (low > high) std::swap(low, high);
+  std::optional<PointSpan> span;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (!(x[i] >= low && x[i] <= high)) continue;
+    if (!span) span = PointSpan{static_cast<int>(i), static_cast<int>(i)};
+    span->last = static_cast<int>(i);
+  }
+  return span;
+}
+
 void Model::Fit(std::span<const double> x, std::span<const double> y) {
   const std::size_t n = std::min(x.size(), y.size());
   x_.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
@@ -124,7 +144,16 @@ void Model::Fit(std::span<const double> x, std::span<const double> y) {
   if (!FitPoints()) return;
   Constrain();
   valuesChanged_ = true;
+  fitted_ = true;
   DerivePixels();
+}
+
+void Model::Fit(std::span<const double> x, std::span<const double> y, PointSpan span) {
+  const auto within = SpanWithin(span, std::min(x.size(), y.size()));
+  if (!within) return Fit(x, y);
+  const auto first = static_cast<std::size_t>(within->first);
+  const auto count = static_cast<std::size_t>(within->last - within->first + 1);
+  Fit(x.subspan(first, count), y.subspan(first, count));
 }
 
 void Model::Constrain() {
@@ -159,6 +188,7 @@ void Model::SetParam(int index, double value) {
   if (current == value) return;
   current = value;
   valuesChanged_ = true;
+  fitted_ = false;
   DerivePixels();
 }
 
@@ -207,7 +237,56 @@ void Model::ComputeStats() {
       if (HasCorrelation()) correlation_ = -1;
     }
   }
+  ComputeUncertainties();
   valuesChanged_ = false;
+}
+
+void Model::ComputeUncertainties() {
+  const std::vector<int> fitted = ShownParams();
+  const std::size_t k = fitted.size(), n = x_.size();
+  uncertainties_.assign(params_.size(), 0.0);
+  const auto unknown = [&] {
+    for (int j : fitted) uncertainties_[static_cast<std::size_t>(j)] = kUndefined;
+  };
+  if (!fitted_ || n <= k) return unknown();
+  const ArithmeticWatch watch;
+  std::vector<double> jacobian(n * k);
+  for (std::size_t c = 0; c < k; ++c)
+    for (std::size_t i = 0; i < n; ++i)
+      jacobian[i * k + c] = ParamDerivative(x_[i], static_cast<std::size_t>(fitted[c]));
+  double residuals = 0;
+  for (std::size_t i = 0; i < n; ++i) residuals += std::pow(y_[i] - Value(x_[i]), 2);
+  const double variance = residuals / static_cast<double>(n - k);
+  std::vector<double> normal(k * k, 0.0);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t a = 0; a < k; ++a)
+      for (std::size_t b = 0; b < k; ++b)
+        normal[a * k + b] += jacobian[i * k + a] * jacobian[i * k + b];
+  for (std::size_t c = 0; c < k; ++c) {
+    std::vector<double> unit(k, 0.0), column;
+    unit[c] = 1;
+    if (!SolveCompletePivoting(normal, unit, column)) return unknown();
+    uncertainties_[static_cast<std::size_t>(fitted[c])] = std::sqrt(variance * column[c]);
+  }
+  if (watch.Faulted()) unknown();
+}
+
+// At the optimum of a non-linear fit, the Jacobian its covariance is read from.
+double Model::ParamDerivative(double t, std::size_t j) {
+  const double optimum = params_[j];
+  const double h = 1e-6 * (optimum != 0 ? std::fabs(optimum) : 1.0);
+  params_[j] = optimum + h;
+  const double above = Value(t);
+  params_[j] = optimum - h;
+  const double below = Value(t);
+  params_[j] = optimum;
+  return (above - below) / (2 * h);
+}
+
+std::vector<double> Model::Uncertainties() {
+  Params();
+  if (valuesChanged_) ComputeStats();
+  return uncertainties_;
 }
 
 double Model::RmsDeviation() {
@@ -241,6 +320,26 @@ std::string Model::ParamLine(int letter, double value) const {
          FormatValue(0, value);
 }
 
+// "g = 9.812 ± 0.006": the uncertainty to one significant digit, the value to the same place.
+std::string Model::FittedParamLine(int index) const {
+  const auto i = static_cast<std::size_t>(index);
+  const double u = i < uncertainties_.size() ? uncertainties_[i] : 0.0;
+  // Points on the curve exactly leave only rounding: no uncertainty worth showing.
+  constexpr double kRounding = 1e-12;
+  if (!fitted_ || !std::isfinite(u) || !std::isfinite(params_[i]) ||
+      u <= kRounding * std::fabs(params_[i]) || u == 0)
+    return ParamLine(index, params_[i]);
+  const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(u))));
+  const auto fixed = [decimals](double v) {
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
+    return ReplaceAll(std::string(buffer, end), '.', std::string(1, DecimalSeparator()));
+  };
+  return std::string(1, Txt(txt::ModelParamLetters)[i]) + " = " + fixed(params_[i]) + " ± " +
+         fixed(u);
+}
+
 std::string Model::FirstLine(std::string_view ordinate, std::string_view abscissa) const {
   std::vector<std::string> letters;
   for (int i : ShownParams())
@@ -252,13 +351,14 @@ std::string Model::FirstLine(std::string_view ordinate, std::string_view absciss
 
 std::vector<std::string> Model::ParameterLines(std::string_view /*ordinate*/) const {
   std::vector<std::string> lines;
-  for (int i : ShownParams()) lines.push_back(ParamLine(i, params_[static_cast<std::size_t>(i)]));
+  for (int i : ShownParams()) lines.push_back(FittedParamLine(i));
   return lines;
 }
 
 std::vector<std::string> Model::GetParamTexts(std::string_view ordinate,
                                               std::string_view abscissa) {
   Params();
+  if (valuesChanged_) ComputeStats();
   std::vector<std::string> lines{FirstLine(ordinate, abscissa)};
   for (auto& line : ParameterLines(ordinate)) lines.push_back(std::move(line));
   return lines;

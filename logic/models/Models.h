@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,19 @@ struct PlotWindow {
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 };
 
+// The points first..last (0-based, inclusive) of a curve that a model is fitted on.
+struct PointSpan {
+  int first = 0;
+  int last = 0;
+};
+
+// The span cut to n points; nullopt when it holds none of them or first > last.
+std::optional<PointSpan> SpanWithin(PointSpan span, std::size_t n);
+
+// The points from the first to the last whose abscissa lies within [low, high] (either order):
+// the span a drag across a graph chooses; nullopt when none does.
+std::optional<PointSpan> SpanOfAbscissas(std::span<const double> x, double low, double high);
+
 // The curve in pixels from the left and bottom edges of the plot area; meaning per model kind.
 using PixelParams = std::array<double, 5>;
 
@@ -43,6 +57,8 @@ class Model {
   const std::vector<double>& Params();
   // Keeps copies of the points, fits the model, bounds the parameters and derives the pixels.
   void Fit(std::span<const double> x, std::span<const double> y);
+  // The same on the points of the span only (the whole curve when the span holds none).
+  void Fit(std::span<const double> x, std::span<const double> y, PointSpan span);
   // A value typed in the modifier: stored when it differs, then the pixels follow.
   void SetParam(int index, double value);
   void SetPlotArea(const PlotArea& area);
@@ -66,6 +82,12 @@ class Model {
   double RmsDeviation();
   double RelativePrecision();
   double Correlation();  // the affine and proportional models only
+  // Each parameter's standard uncertainty from the last fit: the diagonal of the parameters'
+  // covariance s².(JᵀJ)⁻¹, J the model's derivatives by its fitted parameters at the points, s² the
+  // residual variance over N minus their number (for the linear models, ordinary least squares'
+  // own). 0 for a parameter not fitted; NaN when the fit leaves no freedom, or after a change
+  // by hand.
+  std::vector<double> Uncertainties();
 
   const PixelParams& PixelParameters() const { return pixels_; }
   // A drag step of the modifier: the parameters are derived again from these when they differ
@@ -93,11 +115,16 @@ class Model {
   virtual std::vector<std::string> ParameterLines(std::string_view ordinate) const;
   virtual std::vector<int> ShownParams() const;
   virtual bool HasCorrelation() const { return false; }
+  // dValue/dparam j at t: by central differences unless the model knows it (the linear ones).
+  virtual double ParamDerivative(double t, std::size_t j);
 
   // kx and hy of a plot on which bounds and pixels mean something.
   bool UsablePlot(double& kx, double& hy) const;
   void ComputeStats();
+  void ComputeUncertainties();
   std::string ParamLine(int letter, double value) const;
+  // The parameter's line with its uncertainty when the last fit gave one.
+  std::string FittedParamLine(int index) const;
   void DerivePixels();
 
   const ModelKind kind_;
@@ -111,6 +138,8 @@ class Model {
   double correlation_ = 0;
   double rmsDeviation_ = -1;
   double relativePrecision_ = -1;
+  bool fitted_ = false;  // the parameters are those of the last fit
+  std::vector<double> uncertainties_;
   PlotArea area_;
   PlotWindow window_;
 };
@@ -126,6 +155,7 @@ class LinearModel : public Model {
   bool ParamsToPixels(double kx, double hy) override;
   void PixelsToParams(double kx, double hy) override;
   bool HasCorrelation() const override;
+  double ParamDerivative(double t, std::size_t j) override { return j == 0 ? 1 : t; }
 };
 
 class AffineModel : public LinearModel {
@@ -178,6 +208,9 @@ class ParabolaModel : public Model {
   double Value(double t) const override;
 
  protected:
+  double ParamDerivative(double t, std::size_t j) override {
+    return j == 2 ? t * t : j == 1 ? t : 1;
+  }
   bool FitPoints() override;
   void Bound(double kx, double hy) override;
   bool ParamsToPixels(double kx, double hy) override;

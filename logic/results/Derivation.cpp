@@ -11,8 +11,13 @@ namespace {
 
 // Below this spread (in the unit of the series) the object is taken as still.
 constexpr double kStillSpread = 0.01;
-// Below this spread of the speeds the motion is taken as uniform.
+// Speeds spreading this much (in the unit of the series a second) already show a changing motion.
 constexpr double kUniformSpeedSpread = 0.1;
+// A quadratic term this many of its standard errors away from 0 is an acceleration the points
+// show; below it the curvature is within the pointing's scatter and the motion is uniform.
+constexpr double kSignificantCurvature = 3.0;
+// Rounding scatter relative to the largest value: exact points of a line still leave some.
+constexpr double kRoundingScatter = 1e-12;
 constexpr double kGoodFit = 0.99;
 constexpr int kHighestDegree = 4;
 constexpr double kBlendStep = 0.02;
@@ -39,6 +44,51 @@ double EndSlope(std::span<const double> a, std::span<const double> y, bool first
   const double h1 = a[1] - a[0], h2 = a[2] - a[1], h = h1 + h2;
   if (first) return -(2 * h1 + h2) / (h1 * h) * y[0] + h / (h1 * h2) * y[1] - h1 / (h2 * h) * y[2];
   return h2 / (h1 * h) * y[0] - h / (h1 * h2) * y[1] + (2 * h2 + h1) / (h2 * h) * y[2];
+}
+
+// Components of x_i^2 left after removing what a line through (x_i) explains: the quadratic
+// coefficient of a least-squares parabola is the series' projection on them.
+std::vector<double> CurvatureDirection(std::span<const double> x) {
+  const std::size_t n = x.size();
+  const double mean = MeanOf(x);
+  std::vector<double> u(n), q(n);
+  double uu = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    u[i] = x[i] - mean;
+    q[i] = u[i] * u[i];
+    uu += u[i] * u[i];
+  }
+  const double qMean = MeanOf(q);
+  double qu = 0;
+  for (std::size_t i = 0; i < n; ++i) qu += q[i] * u[i];
+  for (std::size_t i = 0; i < n; ++i) q[i] -= qMean + (uu > 0 ? qu / uu * u[i] : 0);
+  return q;
+}
+
+// Whether the quadratic term of a parabola fitted to the series stands out of the scatter of its
+// residuals (its t-statistic). The test is dimensionless, so it holds whatever the calibration.
+bool CurvatureStandsOut(std::span<const double> x, std::span<const double> y) {
+  const std::size_t n = x.size();
+  if (n < 4) return false;  // a parabola through three points leaves no scatter to judge by
+  const std::vector<double> q = CurvatureDirection(x);
+  const double mean = MeanOf(y);
+  double uu = 0, uy = 0, qq = 0, qy = 0, yy = 0, largest = 0;
+  const double xMean = MeanOf(x);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double u = x[i] - xMean, c = y[i] - mean;
+    uu += u * u;
+    uy += u * c;
+    qq += q[i] * q[i];
+    qy += q[i] * c;
+    yy += c * c;
+    largest = std::max(largest, std::abs(y[i]));
+  }
+  if (qq <= 0 || uu <= 0) return false;
+  const double residual = std::max(0.0, yy - uy * uy / uu - qy * qy / qq);
+  const double scatter =
+      std::max(std::sqrt(residual / static_cast<double>(n - 3)), kRoundingScatter * largest);
+  const double standardError = scatter / std::sqrt(qq);
+  return std::abs(qy / qq) > kSignificantCurvature * standardError;
 }
 
 DerivationStatus StatusOfFailedFit(LsqStatus fit) {
@@ -150,16 +200,18 @@ DerivationStatus Derivation::ComputeSmoothed() {
     first_ = Blended(shape.polynomial, abscissas_, values_, interval_);
   else
     first_ = ThreePointDerivative(abscissas_, values_, interval_);
+  // Nearly straight with speeds that already spread keep the plain differences; nearly straight
+  // with speeds within the spread is uniform only while no bend stands out of the scatter.
+  const bool speedsSpread = shape.degree == 1 && !RmsBelow(Centred(first_), kUniformSpeedSpread);
+  if (shape.degree <= 1 && !speedsSpread && CurvatureStandsOut(abscissas_, centred))
+    return ComputeAccelerated(centred);
 
-  if (shape.degree == 0) {
+  if (speedsSpread) {
+    first_ = ThreePointDerivative(abscissas_, values_, interval_);
+    second_ = ThreePointDerivative(abscissas_, first_, interval_);
+  } else if (shape.degree <= 1) {
+    // Uniform within the scatter: what the differences of the speeds show is the scatter.
     second_ = Blended(zero, abscissas_, first_, interval_);
-  } else if (shape.degree == 1) {
-    if (RmsBelow(Centred(first_), kUniformSpeedSpread)) {
-      second_ = Blended(zero, abscissas_, first_, interval_);
-    } else {
-      first_ = ThreePointDerivative(abscissas_, values_, interval_);
-      second_ = ThreePointDerivative(abscissas_, first_, interval_);
-    }
   } else {
     const Degree speed = ChooseDegree(Centred(first_));
     if (speed.status != LsqStatus::Ok) return StatusOfFailedFit(speed.status);
@@ -170,6 +222,18 @@ DerivationStatus Derivation::ComputeSmoothed() {
     else
       second_ = ThreePointDerivative(abscissas_, first_, interval_);
   }
+  return DerivationStatus::Ok;
+}
+
+// Nearly a straight line, but bent beyond the scatter: a uniformly accelerated motion, whose
+// acceleration is the parabola's. Differences of the speeds would drown it in the scatter.
+DerivationStatus Derivation::ComputeAccelerated(std::span<const double> centred) {
+  std::vector<double> parabola;
+  const LsqStatus status = LeastSquaresFit(3, abscissas_, centred, parabola);
+  if (status != LsqStatus::Ok) return StatusOfFailedFit(status);
+  first_ = Blended(parabola, abscissas_, values_, interval_);
+  const std::vector<double> speedLine{parabola[1], 2 * parabola[2]};
+  second_ = PolynomialDerivative(speedLine, abscissas_, interval_ * interval_);
   return DerivationStatus::Ok;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Speeds and accelerations of one sampled series: plain three-point differences, or a smoothing
 // mode that first asks how well low-degree polynomials describe the whole series and picks the
-// derivative rule from the answer.
+// derivative rule from the answer. A series that a straight line describes is taken as uniform
+// only when the quadratic term of a parabola fitted to it stays within the scatter of the points.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -61,6 +62,7 @@ class Derivation {
   // The lowest degree from 1 to 4 whose fit to the centred series reproduces more than 99 % of it.
   Degree ChooseDegree(std::span<const double> centred) const;
   DerivationStatus ComputeSmoothed();
+  DerivationStatus ComputeAccelerated(std::span<const double> centred);
 
   std::vector<double> abscissas_;
   std::vector<double> values_;

@@ -116,6 +116,7 @@ bool MeanShift::BuildModel(RgbView frame, std::span<const PointD> contour, Point
   model_ = std::move(mask);
   modelPicture_ = std::move(picture);
   start = {RoundToInt(sumX / count + model_.left), RoundToInt(sumY / count + model_.top)};
+  modelCentroid_ = {sumX / count + model_.left + 0.5, sumY / count + model_.top + 0.5};
   return true;
 }
 
@@ -335,6 +336,7 @@ SearchOutcome MeanShift::Search(RgbView frame, PointI& position, int maxIteratio
   const double ratio =
       std::min(static_cast<double>(side) / model_.width, static_cast<double>(side) / model_.height);
   const int larger = std::max(model_.width, model_.height);
+  const PointI from = position;
   StampFrameSlots(frame);
   for (int n = 1; n <= maxIterations; ++n) {
     LookUpWindow(frame, position, side);
@@ -354,7 +356,118 @@ SearchOutcome MeanShift::Search(RgbView frame, PointI& position, int maxIteratio
       side = std::max(larger, side * (maxIterations - n) / maxIterations);
     }
   }
+  if (outcome.hasCentroid) Settle(frame, from, position, outcome);
   return outcome;
+}
+
+void MeanShift::ComputeWeightSums() {
+  const int side = area_.side;
+  const auto stride = static_cast<std::size_t>(side) + 1;
+  weightSums_.assign(stride * stride, 0.0);
+  for (int row = 0; row < side; ++row) {
+    const bool inFrame = row >= area_.firstRow && row < area_.endRow;
+    const auto line = inFrame ? SlotRow(row) : std::span<const std::uint16_t>{};
+    double rowSum = 0;
+    for (int col = 0; col < side; ++col) {
+      if (inFrame && col >= area_.firstCol && col < area_.endCol)
+        rowSum += binWeights_[line[static_cast<std::size_t>(col - area_.firstCol)]];
+      weightSums_[(row + 1) * stride + col + 1] = weightSums_[row * stride + col + 1] + rowSum;
+    }
+  }
+}
+
+double MeanShift::BoxWeight(int left, int top, int side) const {
+  const auto stride = static_cast<std::size_t>(area_.side) + 1;
+  const auto at = [&](int row, int col) {
+    return weightSums_[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(col)];
+  };
+  return at(top + side, left + side) - at(top, left + side) - at(top + side, left) + at(top, left);
+}
+
+// The top left corner of the box of that side holding the most weight. The box at `corner`, where
+// the mean shift ended, is kept unless another holds clearly more: on an even spread of weight
+// (an object gone from the frame) no box wins by rounding alone.
+PointI MeanShift::BestBox(int side, PointI corner) const {
+  constexpr double kClearlyMore = 1 + 1e-9;
+  PointI best{std::clamp(corner.x, 0, area_.side - side),
+              std::clamp(corner.y, 0, area_.side - side)};
+  double most = BoxWeight(best.x, best.y, side) * kClearlyMore;
+  for (int top = 0; top + side <= area_.side; ++top)
+    for (int left = 0; left + side <= area_.side; ++left)
+      if (const double w = BoxWeight(left, top, side); w > most) {
+        most = w * kClearlyMore;
+        best = {left, top};
+      }
+  return best;
+}
+
+// A window several times the object's size follows the weight of every pixel in it: on a
+// textured background, the pixels whose colours the object shares with its rim (blotches of the
+// ground, smears of the encoder) pulled it up to 15 pixels off a ball of radius 10, and a frame
+// later back. The object is where its colours gather on its own size: the box of the model's
+// size holding the most weight, anywhere the search may reach from the previous position, then a
+// mean shift over a window of that size alone. The pixel weights stay those of the last wide
+// window, whose candidate histogram weighs the object's colours against their surroundings.
+void MeanShift::Settle(RgbView frame, PointI from, PointI& position, SearchOutcome& outcome) {
+  int side = WindowSide();
+  if (side % 2 == 0) ++side;
+  LookUpWindow(frame, from, side);
+  ComputeWeightSums();
+  const int box = std::min(std::max(model_.width, model_.height), side);
+  const PointI corner =
+      BestBox(box, {position.x - area_.left - box / 2, position.y - area_.top - box / 2});
+  position = {area_.left + corner.x + box / 2, area_.top + corner.y + box / 2};
+  const int near = box | 1;
+  const bool banChecked =
+      !banned_.empty() && banWidth_ == frame.width && banHeight_ == frame.height;
+  for (int n = 0; n < kMaxIterations; ++n) {
+    const int left = position.x - near / 2, top = position.y - near / 2;
+    double sumW = 0, sumX = 0, sumY = 0;
+    for (int y = std::max(top, 0); y < std::min(top + near, frame.height); ++y) {
+      for (int x = std::max(left, 0); x < std::min(left + near, frame.width); ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * frame.width + x;
+        if (banChecked && banned_[at]) continue;
+        const double w = SmoothWeight(frame.pixels + at * 3);
+        sumW += w;
+        sumX += w * x;
+        sumY += w * y;
+      }
+    }
+    if (sumW <= 0) return;
+    outcome.centroid = {sumX / sumW + 0.5, sumY / sumW + 0.5};
+    const int dx = RoundShift(sumX / sumW - position.x), dy = RoundShift(sumY / sumW - position.y);
+    if (dx == 0 && dy == 0) return;
+    position.x += dx;
+    position.y += dy;
+  }
+}
+
+// The weights of the bins round the colour, mixed by its distance to their centres: a colour
+// near a bin's edge weighs nearly as its neighbour does, so the noise of the sensor and the
+// encoder, which moves the object's pixels across bin edges, hardly moves their centroid.
+double MeanShift::SmoothWeight(const std::uint8_t* rgb) const {
+  const Luv c = RgbToLuv({rgb[0], rgb[1], rgb[2]});
+  const int n = bins_.PerAxis();
+  int low[3];
+  double t[3];
+  const double values[3] = {c.l / kLuvRangeL, c.u / kLuvRangeU, c.v / kLuvRangeV};
+  for (int axis = 0; axis < 3; ++axis) {
+    const double f = std::clamp(values[axis] * n - 0.5, 0.0, n - 1.0);
+    low[axis] = std::min(static_cast<int>(f), n - 1);
+    t[axis] = f - low[axis];
+  }
+  double w = 0;
+  for (int corner = 0; corner < 8; ++corner) {
+    int bin = 0;
+    double share = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+      const int up = (corner >> axis) & 1;
+      bin = bin * n + std::min(low[axis] + up, n - 1);
+      share *= up ? t[axis] : 1 - t[axis];
+    }
+    if (share > 0) w += share * binWeights_[targetSlot_[static_cast<std::size_t>(bin)]];
+  }
+  return w;
 }
 
 }  // namespace kinovia

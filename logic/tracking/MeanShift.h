@@ -1,7 +1,8 @@
 #pragma once
 // The mean-shift search of one coloured object: a colour model taken inside a contour on the
 // first frame, then on each later frame a square window moved from the previous position towards
-// the place whose colours best match the model.
+// the place whose colours best match the model, and settled where the model's colours gather on
+// the model's own size.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -53,10 +54,13 @@ class MeanShift {
   // gives no box or no pixel of the frame; `start` is then left alone, otherwise it receives the
   // centroid of the inside cells.
   bool BuildModel(RgbView frame, std::span<const PointD> contour, PointI& start);
+  // The centroid of the inside cells, in picture coordinates: where the start lies before rounding.
+  PointD ModelCentroid() const { return modelCentroid_; }
   void SetBinCount(int perAxis);
   // The target histogram and the absent colour, from the model.
   void ComputeTargetHistogram();
-  // Moves `position` on this frame; left unchanged when the window holds no model colour.
+  // Moves `position` on this frame; left unchanged when the window holds no model colour. The
+  // outcome's centroid is that of the pixel weights in a window of the model's size.
   SearchOutcome Search(RgbView frame, PointI& position, int maxIterations);
 
   // Max(Trunc(1.2 x the model's larger side), 2R + 1).
@@ -78,6 +82,13 @@ class MeanShift {
   void ComputeCandidate();
   void ComputeBinWeights();
   bool ComputeShift(double& dx, double& dy, SearchOutcome& outcome);
+  // The pixel weights of the window last looked up, in window rows and columns (0 outside the
+  // frame), and the sums of every box of them from the top left corner.
+  void ComputeWeightSums();
+  double BoxWeight(int left, int top, int side) const;
+  PointI BestBox(int side, PointI corner) const;
+  void Settle(RgbView frame, PointI from, PointI& position, SearchOutcome& outcome);
+  double SmoothWeight(const std::uint8_t* rgb) const;
 
   int radius_ = 40;
   HistogramBins bins_{kTrackerBins};
@@ -85,6 +96,7 @@ class MeanShift {
   // The model: its box in the frame, its mask and its pixels (R, G, B).
   PolygonMask model_;
   std::vector<std::uint8_t> modelPicture_;
+  PointD modelCentroid_;
   // Ban zones rasterised over the whole frame; empty when there is none.
   std::vector<std::uint8_t> banned_;
   int banWidth_ = 0;
@@ -100,6 +112,7 @@ class MeanShift {
   double candidateSum_ = 0;                // over every pixel of the window
   std::vector<double> background_;         // counts of the window's corners
   std::vector<double> binWeights_;         // each slot's pixel weight in this iteration; 0: none
+  std::vector<double> weightSums_;         // (side + 1)² sums of the window's pixel weights
   // Each frame pixel's slot, and the search that looked it up.
   std::vector<std::uint16_t> frameSlots_;
   std::vector<std::uint16_t> frameStamps_;

@@ -123,7 +123,8 @@ bool Tracker::BeginRun(RgbView frame, int sourceFrame) {
   meanShift_.SetBinCount(MeanShift::kTrackerBins);
   meanShift_.ComputeTargetHistogram();
   position_ = start;
-  Record(object.contourFrame, sourceFrame, PixelCentre(start), frame.width, frame.height);
+  const PointD pixel = subpixel_ ? meanShift_.ModelCentroid() : PixelCentre(start);
+  Record(object.contourFrame, sourceFrame, pixel, frame.width, frame.height);
   return true;
 }
 

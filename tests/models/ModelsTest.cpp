@@ -1,8 +1,13 @@
 // The models: fits, text lines, statistics, bounds on a plot and the pixel form of the parameters.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <numbers>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,13 +39,14 @@ TEST(Models, LinearModelsOnAStraightLine) {
 
   ConstantModel constant;
   constant.Fit(kX, kDoubled);
-  EXPECT_EQ(constant.GetParamTexts("y", "x"), (Lines{"Modelo: y = r", "r = 4.000"}));
+  // s / sqrt(3) with s² = 8 / 2: the standard error of the mean.
+  EXPECT_EQ(constant.GetParamTexts("y", "x"), (Lines{"Modelo: y = r", "r = 4 ± 1"}));
   EXPECT_EQ(constant.GetStatTexts(),
             (Lines{"Incertidumbre de las ordenadas: ", "- precisión relativa = 37.8%",
                    "- desviación cuadrática media = 1.63"}));
   EXPECT_DOUBLE_EQ(constant.RelativePrecision(), std::sqrt(8.0 / 56));
   EXPECT_EQ(constant.HintText("y", "x"),
-            "Modelo: y = r\r\rr = 4.000\r\rIncertidumbre de las ordenadas: \r"
+            "Modelo: y = r\r\rr = 4 ± 1\r\rIncertidumbre de las ordenadas: \r"
             "- precisión relativa = 37.8%\r- desviación cuadrática media = 1.63");
 }
 
@@ -239,6 +245,163 @@ TEST(Models, PixelClampBringsTheParameterBackIntoReach) {
   flat.SetParam(0, 1e9);
   EXPECT_EQ(flat.GetParam(0), 1e9);
   EXPECT_EQ(flat.PixelParameters()[0], 0);
+}
+
+}  // namespace
+}  // namespace kinovia
+
+namespace kinovia {
+namespace {
+
+// The inverse of a symmetric 3 x 3 matrix by its cofactors, independent of the program's solver.
+std::array<double, 9> Inverse3(const std::array<double, 9>& m) {
+  const auto at = [&](int r, int c) { return m[static_cast<std::size_t>(3 * r + c)]; };
+  std::array<double, 9> cof{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+      cof[static_cast<std::size_t>(3 * c + r)] = at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1);
+    }
+  const double det = at(0, 0) * cof[0] + at(0, 1) * cof[3] + at(0, 2) * cof[6];
+  for (double& v : cof) v /= det;
+  return cof;
+}
+
+// Standard uncertainties s.sqrt(diag((JᵀJ)⁻¹)) of three parameters, J given row by row.
+std::array<double, 3> Uncertainties3(const std::vector<std::array<double, 3>>& jacobian,
+                                     double squaredResiduals) {
+  std::array<double, 9> normal{};
+  for (const auto& row : jacobian)
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) normal[static_cast<std::size_t>(3 * a + b)] += row[a] * row[b];
+  const auto inverse = Inverse3(normal);
+  const double variance = squaredResiduals / static_cast<double>(jacobian.size() - 3);
+  return {std::sqrt(variance * inverse[0]), std::sqrt(variance * inverse[4]),
+          std::sqrt(variance * inverse[8])};
+}
+
+struct NoisyPoints {
+  std::vector<double> x, y;
+};
+
+NoisyPoints Noisy(const std::function<double(double)>& f, int count, double scatter) {
+  std::mt19937 random(5);
+  std::normal_distribution<double> noise(0, scatter);
+  NoisyPoints p;
+  for (int i = 0; i < count; ++i) {
+    p.x.push_back(0.04 * i);
+    p.y.push_back(f(p.x.back()) + noise(random));
+  }
+  return p;
+}
+
+TEST(ModelUncertainties, LinearModelsGiveOrdinaryLeastSquaresOwn) {
+  // A ball's height: the parabola's c is -g/2, its uncertainty that of ordinary least squares.
+  const NoisyPoints p = Noisy([](double t) { return 1.2 + 3.1 * t - 4.905 * t * t; }, 40, 0.004);
+  ParabolaModel parabola;
+  parabola.Fit(p.x, p.y);
+  std::vector<std::array<double, 3>> jacobian;
+  double residuals = 0;
+  for (std::size_t i = 0; i < p.x.size(); ++i) {
+    jacobian.push_back({1, p.x[i], p.x[i] * p.x[i]});
+    residuals += std::pow(p.y[i] - parabola.Value(p.x[i]), 2);
+  }
+  const auto expected = Uncertainties3(jacobian, residuals);
+  const std::vector<double> u = parabola.Uncertainties();
+  ASSERT_EQ(u.size(), 3u);
+  for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(u[j], expected[j], 1e-6 * expected[j]) << j;
+  EXPECT_NEAR(parabola.GetParam(2), -4.905, 3 * u[2]);
+
+  // The line's textbook forms: s / sqrt(Sxx) for the slope, s.sqrt(1/n + mean² / Sxx) for r.
+  const NoisyPoints line = Noisy([](double t) { return 0.3 + 0.8 * t; }, 25, 0.01);
+  AffineModel affine;
+  affine.Fit(line.x, line.y);
+  double mean = 0, sxx = 0, squares = 0;
+  for (double x : line.x) mean += x / static_cast<double>(line.x.size());
+  for (std::size_t i = 0; i < line.x.size(); ++i) {
+    sxx += (line.x[i] - mean) * (line.x[i] - mean);
+    squares += std::pow(line.y[i] - affine.Value(line.x[i]), 2);
+  }
+  const double s = std::sqrt(squares / static_cast<double>(line.x.size() - 2));
+  const std::vector<double> ua = affine.Uncertainties();
+  EXPECT_NEAR(ua[1], s / std::sqrt(sxx), 1e-6 * ua[1]);
+  EXPECT_NEAR(ua[0], s * std::sqrt(1.0 / line.x.size() + mean * mean / sxx), 1e-6 * ua[0]);
+}
+
+TEST(ModelUncertainties, NonLinearModelsReadThemFromTheJacobianAtTheOptimum) {
+  const NoisyPoints p = Noisy([](double t) { return 0.5 + 2.0 * std::exp(-1.5 * t); }, 50, 0.01);
+  ExponentialModel exponential;
+  exponential.Fit(p.x, p.y);
+  const double b = exponential.GetParam(1), c = exponential.GetParam(2);
+  std::vector<std::array<double, 3>> jacobian;
+  double residuals = 0;
+  for (std::size_t i = 0; i < p.x.size(); ++i) {
+    const double e = std::exp(c * p.x[i]);
+    jacobian.push_back({1, e, b * p.x[i] * e});
+    residuals += std::pow(p.y[i] - exponential.Value(p.x[i]), 2);
+  }
+  const auto expected = Uncertainties3(jacobian, residuals);
+  const std::vector<double> u = exponential.Uncertainties();
+  for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(u[j], expected[j], 1e-4 * expected[j]) << j;
+}
+
+TEST(ModelUncertainties, ShownOnTheParameterLinesUntilAChangeByHand) {
+  const NoisyPoints p = Noisy([](double t) { return 1.2 + 3.1 * t - 4.905 * t * t; }, 40, 0.004);
+  ParabolaModel parabola;
+  parabola.Fit(p.x, p.y);
+  const Lines lines = parabola.GetParamTexts("y", "t");
+  ASSERT_EQ(lines.size(), 4u);
+  // c to the place of its uncertainty's one significant digit.
+  const double u = parabola.Uncertainties()[2];
+  const int decimals = -static_cast<int>(std::floor(std::log10(u)));
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "c = %.*f ± %.*f", decimals, parabola.GetParam(2),
+                decimals, u);
+  EXPECT_EQ(lines[3], expected);
+  parabola.SetParam(2, -5.0);
+  EXPECT_EQ(parabola.GetParamTexts("y", "t")[3], "c = -5.000");
+  EXPECT_TRUE(std::isnan(parabola.Uncertainties()[2]));
+}
+
+TEST(ModelSpan, OnlyThePointsOfTheSpanAreFitted) {
+  // A ball that bounces at point 10: the parabola of the first flight alone.
+  std::vector<double> x, y;
+  for (int i = 0; i < 20; ++i) {
+    x.push_back(0.04 * i);
+    const double t = i < 10 ? x.back() : x.back() - 0.4;
+    y.push_back(i < 10 ? 1 + 2 * t - 4.9 * t * t : 0.3 + 1.5 * t - 4.9 * t * t);
+  }
+  const struct {
+    PointSpan span;
+    std::optional<PointSpan> within;
+  } spans[] = {{{0, 9}, PointSpan{0, 9}},
+               {{3, 40}, PointSpan{3, 19}},
+               {{20, 25}, std::nullopt},
+               {{5, 4}, std::nullopt},
+               {{-1, 3}, std::nullopt}};
+  for (const auto& c : spans) {
+    const auto within = SpanWithin(c.span, x.size());
+    ASSERT_EQ(within.has_value(), c.within.has_value()) << c.span.first << ':' << c.span.last;
+    if (within) {
+      EXPECT_EQ(within->first, c.within->first);
+      EXPECT_EQ(within->last, c.within->last);
+    }
+  }
+  // A drag from 0.38 s back to 0.1 s covers the points 3 to 9.
+  const auto dragged = SpanOfAbscissas(x, 0.38, 0.1);
+  ASSERT_TRUE(dragged.has_value());
+  EXPECT_EQ(dragged->first, 3);
+  EXPECT_EQ(dragged->last, 9);
+  EXPECT_FALSE(SpanOfAbscissas(x, 0.81, 0.9).has_value());
+  ParabolaModel first;
+  first.Fit(x, y, {0, 9});
+  EXPECT_NEAR(first.GetParam(0), 1, 1e-9);
+  EXPECT_NEAR(first.GetParam(1), 2, 1e-9);
+  EXPECT_NEAR(first.GetParam(2), -4.9, 1e-9);
+  ParabolaModel second;
+  second.Fit(x, y, {10, 19});
+  EXPECT_NEAR(second.GetParam(2), -4.9, 1e-9);
+  EXPECT_NEAR(second.Value(0.4), 0.3, 1e-9);
 }
 
 }  // namespace

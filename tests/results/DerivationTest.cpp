@@ -145,6 +145,39 @@ TEST(Derivation, ConstantAndUniformMotionHaveNoAcceleration) {
   }
 }
 
+TEST(Derivation, SmoothingKeepsTheAccelerationOfASlowlyAcceleratedCart) {
+  // A cart on a track 1 m across a picture 640 px wide, pointed on 50 frames at 25 fps from
+  // 0.3 m/s with a scatter of a fraction of a pixel: a line describes it to far better than 99 %,
+  // yet a small acceleration is there, and a uniform cart must still read none.
+  constexpr double kWidth = 1.0, kPixel = kWidth / 640;
+  const struct {
+    double acceleration;  // m/s^2
+    double scatter;       // pixels
+  } cases[] = {{0.0, 1.0 / 3},  {0.0, 0.2},  {0.05, 1.0 / 3}, {0.05, 0.2},
+               {0.12, 1.0 / 3}, {0.12, 1.0}, {-0.08, 1.0 / 3}};
+  int seed = 11;
+  for (const auto& c : cases) {
+    std::mt19937 random(seed++);
+    std::normal_distribution<double> pointing(0, c.scatter * kPixel);
+    Series s{Frames(50), {}};
+    for (double frame : s.a) {
+      const double t = frame * kT;
+      s.y.push_back((0.05 + 0.3 * t + c.acceleration * t * t / 2 + pointing(random)) / kWidth);
+    }
+    const Derivation deriv = Derive(s, true);
+    const double tolerance = c.acceleration == 0 ? 0.01 : 0.15 * std::abs(c.acceleration);
+    for (std::size_t i = 0; i < s.a.size(); ++i) {
+      EXPECT_NEAR(deriv.Second()[i] * kWidth, c.acceleration, tolerance)
+          << c.acceleration << " m/s2, scatter " << c.scatter << " px, row " << i;
+      // The accelerated cart's speeds come from the parabola, not from noisy differences.
+      if (c.acceleration != 0) {
+        EXPECT_NEAR(deriv.First()[i] * kWidth, 0.3 + c.acceleration * s.a[i] * kT, 0.01)
+            << c.acceleration << " m/s2, scatter " << c.scatter << " px, row " << i;
+      }
+    }
+  }
+}
+
 TEST(Derivation, HardlyMovingObjectGetsTheSlidingSlopeAndADampedAcceleration) {
   Series s{Frames(12), {}};
   for (std::size_t i = 0; i < s.a.size(); ++i) s.y.push_back(0.5 + (i % 3 == 0 ? 0.004 : -0.002));

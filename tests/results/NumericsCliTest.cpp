@@ -96,12 +96,13 @@ TEST(NumericsCli, FitPrintsTheModelLinesThenItsParameters) {
       {"fit affine", "1 2\n2 4\n3 6\n",
        "Modelo: y = r + b.x\nr = 0\nb = 2.000\nIncertidumbre de las ordenadas: \n"
        "- precisión relativa = 0%\n- desviación cuadrática media = 0\n"
-       "- coeficiente de correlación = 1.00000\nparams\t0\t2\n",
+       "- coeficiente de correlación = 1.00000\nparams\t0\t2\nuncertainties\t0\t0\n",
        0},
       {"fit proportional --names theta,t", "1 1\n2 1\n3 4\n",
-       "Modelo: (th..) = b.t\nb = 1.000\nIncertidumbre de las ordenadas: \n"
+       "Modelo: (th..) = b.t\nb = 1.0 ± 0.3\nIncertidumbre de las ordenadas: \n"
        "- precisión relativa = 33.3%\n- desviación cuadrática media = 0.816\n"
-       "- coeficiente de correlación = 0.86603\nparams\t0\t1\n",
+       "- coeficiente de correlación = 0.86603\nparams\t0\t1\n"
+       "uncertainties\t0\t0.267261241912424\n",  // 1 / sqrt(14): s = 1, sum of t² = 14
        0},
       {"fit parabola", "", "", 1},
       {"fit affine", "1 x\n", "", 1},
@@ -110,6 +111,16 @@ TEST(NumericsCli, FitPrintsTheModelLinesThenItsParameters) {
       {"fit affine --names y", "1 2\n", "", 2},
       {"fit affine --names ,x", "1 2\n", "", 2},
       {"fit affine - extra", "1 2\n", "", 2},
+      // The span: a line on the points 1..3 of a bent curve, which the fourth point would spoil.
+      {"fit affine --range 1:3", "0 5\n1 1\n2 2\n3 3\n",
+       "Modelo: y = r + b.x\nr = 0\nb = 1.000\nIncertidumbre de las ordenadas: \n"
+       "- precisión relativa = 0%\n- desviación cuadrática media = 0\n"
+       "- coeficiente de correlación = 1.00000\nparams\t0\t1\nuncertainties\t0\t0\n",
+       0},
+      {"fit affine --range 4:6", "0 5\n1 1\n2 2\n3 3\n", "", 1},
+      {"fit affine --range 3:1", "1 2\n2 3\n", "", 2},
+      {"fit affine --range 1", "1 2\n2 3\n", "", 2},
+      {"fit affine --range a:2", "1 2\n2 3\n", "", 2},
   };
   ExpectRuns(cases);
 }

@@ -90,8 +90,8 @@ double GravityFrom(const std::vector<TrackedMark>& marks) {
   return -2 * p.at(2);
 }
 
-// Measured on the rendered clips: whole pixels give 0.88 px (Parabole) and 0.74 px (Cylindre),
-// sub-pixel 0.22 px and 0.31 px (the cylinder's turning spoke moves colours inside the disc). The
+// Measured on the rendered clips: whole pixels give 0.48 px (Parabole) and 0.48 px (Cylindre),
+// sub-pixel 0.24 px and 0.25 px (the cylinder's turning spoke moves colours inside the disc). The
 // bounds leave room for a decoder's rounding, not for a half-pixel bias.
 TEST(ClipTracking, SampleClipsAreTrackedWithinAPixelOfTheTruth) {
   struct Case {
