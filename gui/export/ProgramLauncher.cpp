@@ -36,10 +36,11 @@ void OpenOnDesktop(const std::string& target, std::function<void()> failed) {
   const QString mark =
       QString::fromStdString(TemporaryFolder()) +
       QString("/Kinovia-open-%1-%2.failed").arg(QCoreApplication::applicationPid()).arg(++calls);
-  const bool started = StartProgram(
-      {"sh",
-       {"-c", "xdg-open \"$1\" >/dev/null 2>&1 || : > \"$2\"", "sh", target, mark.toStdString()}});
-  if (!started || Executable("xdg-open").isEmpty()) {
+  const bool started = !Executable("xdg-open").isEmpty() &&
+                       StartProgram({"/bin/sh",
+                                     {"-c", "xdg-open \"$1\" >/dev/null 2>&1 || : > \"$2\"", "sh",
+                                      target, mark.toStdString()}});
+  if (!started) {
     failed();
     return;
   }

@@ -175,6 +175,26 @@ class ExportWindowTest : public QObject {
     QVERIFY(texts[0].contains(QString::fromUtf8("Se ha detectado un error.")));
     QVERIFY(
         texts[0].contains(QString::fromUtf8("La conexión con OpenOffice no se ha establecido.")));
+
+    // The desktop's opener is there but nothing can show a workbook: it fails out of sight, and
+    // the window says so later and leaves no copy in the temporary folder.
+    QVERIFY(QDir(folder_.path()).mkpath("refusing"));
+    QFile refusing(folder_.filePath("refusing/xdg-open"));
+    QVERIFY(refusing.open(QIODevice::WriteOnly));
+    refusing.write("#!/bin/sh\nexit 3\n");
+    refusing.close();
+    refusing.setPermissions(refusing.permissions() | QFileDevice::ExeOwner);
+    qputenv("PATH", folder_.filePath("refusing").toLocal8Bit());
+    const auto workbooks = [this] {
+      return QDir(folder_.path()).entryList({"Tabla_*.xlsx"}, QDir::Files).size();
+    };
+    const qsizetype before = workbooks();
+    texts.clear();
+    AnswerInTurn({"Ok"}, &texts);
+    FindAction(results_, "Excel")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(texts.size(), qsizetype(1), 15000);
+    QVERIFY(texts[0].contains(QString::fromUtf8("La conexión con Excel no se ha establecido.")));
+    QCOMPARE(workbooks(), before);
   }
 
   // 17 variables, undefined values on three lines: Regressi gets the lines after both questions.
