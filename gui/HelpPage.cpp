@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringList>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include "core/Language.h"
+#include "gui/QtText.h"
 #include "gui/export/ProgramLauncher.h"
 #include "resources/TxtApp.h"
 #include "resources/TxtCommon.h"
@@ -25,20 +28,37 @@ QString HelpPagePath() {
   return {};
 }
 
-void OpenHelpPage(const QString& section, const std::function<int(const Message&)>& show) {
+void OpenHelpPage(QWidget* parent, const QString& section,
+                  const std::function<int(const Message&)>& show) {
   const QString path = HelpPagePath();
-  Message m;
-  m.icon = MessageIcon::Warning;
-  m.buttons = {txt::ButtonOk};
-  m.Line(txt::HelpOpenFailed);
   if (path.isEmpty()) {
-    show(m.Line(txt::HelpFolderMissing));
+    Message m;
+    m.icon = MessageIcon::Warning;
+    m.buttons = {txt::ButtonOk};
+    show(m.Line(txt::HelpOpenFailed).Line(txt::HelpFolderMissing));
     return;
   }
   QUrl page = QUrl::fromLocalFile(path);
   page.setFragment(section);
-  OpenOnDesktop(page.toString().toStdString(),
-                [show, m]() mutable { show(m.Line(txt::HelpNoBrowser)); });
+  // A bare machine has no browser: the page then shows in a window of the program's own.
+  QPointer<QWidget> owner(parent);
+  OpenOnDesktop(page.toString().toStdString(), [owner, path, section] {
+    if (owner) ShowHelpWindow(owner, path, section);
+  });
+}
+
+QTextBrowser* ShowHelpWindow(QWidget* parent, const QString& path, const QString& section) {
+  auto* browser = new QTextBrowser(parent);
+  browser->setObjectName("HelpWindow");
+  browser->setWindowFlag(Qt::Window);
+  browser->setAttribute(Qt::WA_DeleteOnClose);
+  browser->setWindowTitle(QTxt(txt::MenuAyuda).remove('&'));
+  browser->setOpenExternalLinks(true);
+  browser->resize(760, 600);
+  browser->setSource(QUrl::fromLocalFile(path));
+  browser->show();
+  if (!section.isEmpty()) browser->scrollToAnchor(section);
+  return browser;
 }
 
 }  // namespace kinovia

@@ -3,6 +3,9 @@
 // section that tells about what the user is doing.
 #include <QString>
 
+class QTextBrowser;
+class QWidget;
+
 #include <array>
 #include <functional>
 
@@ -27,8 +30,13 @@ inline constexpr std::array kAll{kPointing, kResults, kFormulas, kTracking,
 // The help page beside the program, or in its installed data folder; empty when neither holds it.
 QString HelpPagePath();
 
-// Opens the help page at the section (none: its top); when there is no page or no browser to show
-// it, says so through `show`, the caller's message box.
-void OpenHelpPage(const QString& section, const std::function<int(const Message&)>& show);
+// Opens the help page at the section (none: its top) with the desktop's browser; where no program
+// can show it, in a window of the program's own. When there is no page, says so through `show`,
+// the caller's message box.
+void OpenHelpPage(QWidget* parent, const QString& section,
+                  const std::function<int(const Message&)>& show);
+
+// The program's own help window on the page `path`, at the section; it closes itself away.
+QTextBrowser* ShowHelpWindow(QWidget* parent, const QString& path, const QString& section);
 
 }  // namespace kinovia

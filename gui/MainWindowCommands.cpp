@@ -55,7 +55,7 @@ QString MainWindow::HelpSection(WorkingMode mode) {
 }
 
 void MainWindow::onHelpTriggered() {
-  OpenHelpPage(HelpSection(Mode()), [this](const Message& m) { return ShowMessage(m); });
+  OpenHelpPage(this, HelpSection(Mode()), [this](const Message& m) { return ShowMessage(m); });
 }
 
 void MainWindow::onToolTriggered(ToolAction tool) {

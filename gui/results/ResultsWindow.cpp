@@ -322,7 +322,7 @@ void ResultsWindow::BuildMenus() {
       menuBar()->addMenu(QTxt(txt::MenuAyuda))->addAction(QTxt(txt::MenuAyudaContenido));
   help->setShortcut(QKeySequence::HelpContents);
   connect(help, &QAction::triggered, this, [this] {
-    OpenHelpPage(page_ == Page::Formula ? help::kFormulas : help::kResults, showMessage_);
+    OpenHelpPage(this, page_ == Page::Formula ? help::kFormulas : help::kResults, showMessage_);
   });
 }
 

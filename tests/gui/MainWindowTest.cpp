@@ -10,13 +10,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
 #include "core/IniFile.h"
 #include "gui/Cursors.h"
+#include "gui/HelpPage.h"
 #include "gui/MainWindow.h"
 #include "gui/MessageBox.h"
 #include "gui/VideoView.h"
@@ -267,6 +270,19 @@ class MainFormTest : public QObject {
     });
     window.ActionOfTool(ToolAction::Names)->trigger();
     QCOMPARE(window.CurrentSession().SheetName(), std::string("del tren"));
+  }
+
+  // A machine without a browser shows the help in a window of the program's own, at the section.
+  void HelpShowsInAWindowOfItsOwn() {
+    QWidget owner;
+    QTextBrowser* help =
+        ShowHelpWindow(&owner, KINOVIA_BINARY_DIR "/Help/Help_es.html", help::kFormulas);
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QCOMPARE(help->windowTitle(), QString("Ayuda"));
+    QVERIFY(help->document()->toPlainText().size() > 1000);
+    // The section's heading stands at the top of what is shown, not the page's title.
+    QTRY_VERIFY(help->verticalScrollBar()->value() > 0);
+    help->close();
   }
 
   void TwoScalesOptionSwapsTheScaleButtons() {
