@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/IniFile.h"
 #include "gui/MainWindow.h"
 #include "gui/QtText.h"
 #include "gui/VideoView.h"
 #include "logic/session/Session.h"
+#include "logic/session/WorkFile.h"
 #include "logic/settings/Options.h"
 #include "resources/TxtApp.h"
 
@@ -136,6 +138,29 @@ class PictureFollowsClipTest : public QObject {
     Trigger(QTxt(txt::MenuIrUltimaPunteada));
     ExpectShown("to the last frame pointed");
     QCOMPARE(window.Video().CurrentSourceFrame(), 4);
+    window_ = nullptr;
+  }
+
+  // A work file opens at the frame it was saved on, and the screen shows that frame.
+  void AWorkOpensOnItsSavedFrame() {
+    WorkFileContent work;
+    work.videoFileName = clip_.toStdString();
+    work.duration = 0.04;
+    work.imageNumber = 17;
+    IniFile ini;
+    WriteWorkFile(ini, work);
+    const QString path = folder_.filePath("saved.knv");
+    QVERIFY(ini.Save(path.toStdString()));
+    MainWindow window;
+    window.SetCloseWithoutAsking(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.OpenFile(path));
+    window_ = &window;
+    visible_.clear();
+    for (int n = 0; n < kFrames; ++n) visible_.push_back(n);
+    ExpectShown("opening the work");
+    QCOMPARE(NamedFrame(), 17);
     window_ = nullptr;
   }
 
