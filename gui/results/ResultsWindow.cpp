@@ -437,6 +437,7 @@ void ResultsWindow::BuildModelBar() {
   connect(models_, &QActionGroup::triggered, this, [this](QAction* action) {
     ChooseModel(action->isChecked() ? ModelKind(action->data().toInt()) : ModelKind::None);
   });
+  BuildSpanFields(bar);
 }
 
 GraphWidget* ResultsWindow::GraphOf(Page page) const {
@@ -469,6 +470,7 @@ void ResultsWindow::ShowPage(Page page) {
   const bool formula = page == Page::Formula;
   choicePanel_->setVisible(time || trajectory || vectors || formula);
   modelBar_->setVisible(time || formula);
+  ShowSpanFields();
   objects_->setVisible(!formula);
   formulaPage_->OrdinateButton()->setVisible(formula);
   formulaPage_->AbscissaList()->setVisible(formula);
@@ -585,6 +587,8 @@ void ResultsWindow::RefreshPage(bool reframe) {
     default:
       break;
   }
+  ApplyKeptSpan();
+  if (HasModelPage()) ShowSpanFields();
 }
 
 void ResultsWindow::RestoreGraph() {

@@ -20,6 +20,7 @@
 #include "logic/models/NonlinearFit.h"
 #include "logic/results/ResultsComputation.h"
 #include "logic/results/ResultsTable.h"
+#include "logic/session/WorkFileColumns.h"
 #include "logic/settings/OptionKeys.h"
 
 class QActionGroup;
@@ -158,6 +159,15 @@ class ResultsWindow : public QMainWindow {
   void TakeTypedScale();
   void UpdatePicture(GraphWidget& graph);
   void ApplyModel();
+  // The fields of the span, after the model bar's buttons.
+  void BuildSpanFields(QToolBar* bar);
+  // The span of the page on show, from 0; none: the whole curve.
+  std::optional<SavedSpan> KeptSpan() const;
+  void TakeTypedSpan();
+  void KeepSpan(const std::optional<SavedSpan>& span);
+  // The page's graph fits its model on the kept span.
+  void ApplyKeptSpan();
+  void ShowSpanFields();
   void SetGraphTool(int tool);
   void ToolClicked(QAction* action);
   void CopyPicture();
@@ -209,6 +219,9 @@ class ResultsWindow : public QMainWindow {
   QAction* videoButton_ = nullptr;
   QMenu* objectMenu_ = nullptr;
   QWidget* modelBar_ = nullptr;
+  QLineEdit* spanFirst_ = nullptr;
+  QLineEdit* spanLast_ = nullptr;
+  QAction* wholeCurve_ = nullptr;
   QActionGroup* models_ = nullptr;
   QActionGroup* tools_ = nullptr;
   QToolBar* constructionBar_ = nullptr;

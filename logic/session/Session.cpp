@@ -111,6 +111,7 @@ void Session::Reset() {
   colours_.assign(1, PaletteColour(0));
   visibilities_.assign(1, true);
   tableColumns_ = {};
+  modelSpans_ = {};
   Clear();
 }
 

@@ -169,6 +169,9 @@ class Session : private IUndoTarget {
   // clip starts without them.
   const SavedColumns& TableColumns() const { return tableColumns_; }
   void SetTableColumns(SavedColumns columns) { tableColumns_ = std::move(columns); }
+  // The spans the time and formula pages fit their models on, saved with the work.
+  const SavedSpans& ModelSpans() const { return modelSpans_; }
+  void SetModelSpans(const SavedSpans& spans) { modelSpans_ = spans; }
 
   // Mouse and keys, in view pixels, dispatched by tool and working mode.
   std::optional<Message> MousePress(MouseButton button, PointI p);
@@ -277,6 +280,7 @@ class Session : private IUndoTarget {
   MarkStore sheetStore_;
   FormulaSet formulas_;
   SavedColumns tableColumns_;
+  SavedSpans modelSpans_;
   UndoHistory fixedMarksHistory_;
   UndoHistory sheetMarksHistory_;
   UndoHistory scaleHistory_;

@@ -88,6 +88,7 @@ struct WorkFileContent {
   SavedMontage montage;
   FormulaSet formulas;
   SavedColumns tableColumns;
+  SavedSpans modelSpans;
   // The file ends before the keys every save writes last: an interrupted copy or a full disk cut
   // it, and what came after the cut is missing.
   bool cutShort = false;

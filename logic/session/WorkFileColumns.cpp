@@ -11,16 +11,31 @@ namespace kinovia {
 namespace {
 
 constexpr std::string_view kTable = "Table";
+constexpr std::string_view kSpans = "ModelSpans";
 constexpr std::array<std::string_view, 2> kSuffixes = {knv::kGrid, knv::kLayer};
 constexpr int kKeysPerColumn = 5;
 
-std::optional<std::int32_t> ReadInt(const IniFile& ini, const std::string& key) {
-  const auto text = ini.ReadView(kTable, key);
+std::optional<std::int32_t> ReadInt(const IniFile& ini, const std::string& key,
+                                    std::string_view section = kTable) {
+  const auto text = ini.ReadView(section, key);
   if (!text) return std::nullopt;
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
   if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
   return value;
+}
+
+void WriteSpan(IniFile& ini, std::string_view page, const std::optional<SavedSpan>& span) {
+  if (!span) return;
+  ini.Write(kSpans, std::string(page) + "First", std::to_string(span->first));
+  ini.Write(kSpans, std::string(page) + "Last", std::to_string(span->last));
+}
+
+std::optional<SavedSpan> ReadSpan(const IniFile& ini, std::string_view page) {
+  const auto first = ReadInt(ini, std::string(page) + "First", kSpans);
+  const auto last = ReadInt(ini, std::string(page) + "Last", kSpans);
+  if (!first || !last || *first < 0 || *first > *last) return std::nullopt;
+  return SavedSpan{*first, *last};
 }
 
 }  // namespace
@@ -62,6 +77,16 @@ SavedColumns ReadColumnChoices(const IniFile& ini) {
     }
   }
   return columns;
+}
+
+void WriteModelSpans(IniFile& ini, const SavedSpans& spans) {
+  WriteSpan(ini, "Time", spans.time);
+  WriteSpan(ini, "Formula", spans.formula);
+}
+
+SavedSpans ReadModelSpans(const IniFile& ini) {
+  if (!ini.HasSection(kSpans)) return {};
+  return {ReadSpan(ini, "Time"), ReadSpan(ini, "Formula")};
 }
 
 }  // namespace kinovia

@@ -4,6 +4,7 @@
 // and a reader that does not know the section passes over it.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,24 @@ void WriteColumnChoices(IniFile& ini, const SavedColumns& columns);
 // An entry that is missing or does not read is left out: a choice of display never refuses a
 // work file.
 SavedColumns ReadColumnChoices(const IniFile& ini);
+
+// The points first..last (from 0, inclusive) of the curve a page's model is fitted on.
+struct SavedSpan {
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  bool operator==(const SavedSpan&) const = default;
+};
+
+// The spans of the time page and of the formula page; none: the whole curve.
+struct SavedSpans {
+  std::optional<SavedSpan> time;
+  std::optional<SavedSpan> formula;
+  bool operator==(const SavedSpans&) const = default;
+};
+
+// In a section of their own, written only when a page has a span.
+void WriteModelSpans(IniFile& ini, const SavedSpans& spans);
+// A span whose keys are missing, do not read or do not make first <= last is left out.
+SavedSpans ReadModelSpans(const IniFile& ini);
 
 }  // namespace kinovia

@@ -256,6 +256,7 @@ Result<WorkFileContent> ReadWorkFile(const IniFile& ini, const std::string& path
     work.montage = ReadMontage(r);
     work.formulas = ReadFormulas(r, ini);
     work.tableColumns = ReadColumnChoices(ini);
+    work.modelSpans = ReadModelSpans(ini);
     work.cutShort = !ini.ReadView(knv::kFormules, "ConstantesNumber");
   } catch (const Refusal& refusal) {
     return RefusalMessage(path, refusal.reason, refusal.key);

@@ -164,6 +164,7 @@ WorkFileContent CaptureSession(const Session& data) {
   work.transparentMode = data.TransparentMode();
   work.formulas = data.Formulas();
   work.tableColumns = data.TableColumns();
+  work.modelSpans = data.ModelSpans();
   return work;
 }
 
@@ -194,6 +195,7 @@ void Session::ApplyWork(const WorkFileContent& work) {
   ApplyObjectArrays(work, fixedStore_.MarksPerFrame(), colours_, visibilities_);
   formulas_ = work.formulas;
   tableColumns_ = work.tableColumns;
+  modelSpans_ = work.modelSpans;
 }
 
 bool SameWork(const WorkFileContent& a, const WorkFileContent& b) {

@@ -199,6 +199,7 @@ void WriteWorkFile(IniFile& ini, const WorkFileContent& work) {
   WriteMontage(w, work.montage);
   WriteFormulas(w, work.formulas);
   WriteColumnChoices(ini, work.tableColumns);
+  WriteModelSpans(ini, work.modelSpans);
 }
 
 }  // namespace kinovia

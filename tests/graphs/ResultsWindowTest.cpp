@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -167,6 +169,21 @@ int CurvePixels(GraphWidget* graph) {
   return count;
 }
 
+// The straight line c0 + c1 t through the points first..last by ordinary least squares.
+std::array<double, 2> LineThrough(const Curve& curve, int first, int last) {
+  const auto n = double(last - first + 1);
+  double st = 0, sy = 0, stt = 0, sty = 0;
+  for (int i = first; i <= last; ++i) {
+    const double t = curve.x[std::size_t(i)], y = curve.y[std::size_t(i)];
+    st += t;
+    sy += y;
+    stt += t * t;
+    sty += t * y;
+  }
+  const double slope = (n * sty - st * sy) / (n * stt - st * st);
+  return {(sy - slope * st) / n, slope};
+}
+
 }  // namespace
 
 class ResultsWindowTest : public QObject {
@@ -206,6 +223,32 @@ class ResultsWindowTest : public QObject {
     options.SetFlag(BoolOption::ConfirmationFileChange, false);
     options.onChange(options);
     QVERIFY(window_->OpenFile(path));
+  }
+
+  // Saves the work under another name, through the file dialog and its message, then opens it
+  // in a new main window and shows the results page of that caption.
+  ResultsWindow* SaveAndReopen(const char* name, const char* page) {
+    const QString path = folder_.filePath(name);
+    AnswerNextModal([path](QWidget* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      QVERIFY(files);
+      files->selectFile(path);
+      AnswerNextModal([](QWidget* box) { kinovia::test::PressButton(box, "Ok"); });
+      QMetaObject::invokeMethod(files, "accept");
+    });
+    if (!window_->SaveWork()) return nullptr;
+    cleanup();
+    init();
+    OpenWithoutAsking(path);
+    return Open(page);
+  }
+
+  static void TypeSpan(QLineEdit* first, QLineEdit* last, const char* from, const char* to) {
+    for (auto [field, text] : {std::pair{first, from}, std::pair{last, to}}) {
+      field->clear();
+      QTest::keyClicks(field, text);
+      emit field->editingFinished();
+    }
   }
 
   // The results buttons of the main window, in order: table, time, trajectory.
@@ -787,19 +830,8 @@ class ResultsWindowTest : public QObject {
     QCOMPARE(model->columnCount(), 11);
     QCOMPARE(CellText(model, 3, ColumnOf(model, "y")), after);
 
-    const QString saved = folder_.filePath("choices.knv");
-    AnswerNextModal([saved](QWidget* dialog) {
-      auto* files = qobject_cast<QFileDialog*>(dialog);
-      QVERIFY(files);
-      files->selectFile(saved);
-      AnswerNextModal([](QWidget* box) { kinovia::test::PressButton(box, "Ok"); });
-      QMetaObject::invokeMethod(files, "accept");
-    });
-    QVERIFY(window_->SaveWork());
-    cleanup();
-    init();
-    OpenWithoutAsking(saved);
-    results = Open("Tabla de valores");
+    results = SaveAndReopen("choices.knv", "Tabla de valores");
+    QVERIFY(results);
     model = results->Table()->model();
     QCOMPARE(model->columnCount(), 11);
     QCOMPARE(ColumnOf(model, "vx"), -1);
@@ -807,6 +839,73 @@ class ResultsWindowTest : public QObject {
     // And every column comes back.
     PickInColumnMenu(results->Table(), 0, 0, "Mostrar todas las columnas");
     QCOMPARE(model->columnCount(), 12);
+  }
+
+  // The span typed in the fields is the one the model is fitted on, a Shift-drag on the graph
+  // shows in them, each model page keeps its own, and the work file keeps them.
+  void ModelSpanFollowsItsFieldsAndIsSaved() {
+    ResultsWindow* results = Open("Evolución en función del tiempo");
+    auto* first = results->findChild<QLineEdit*>("spanFirst");
+    auto* last = results->findChild<QLineEdit*>("spanLast");
+    auto* whole = results->findChild<QAction*>("wholeCurve");
+    QVERIFY(first && last && whole && first->isVisible());
+    QVERIFY(first->text().isEmpty() && last->text().isEmpty());
+    results->SelectQuantity(1);
+    // A line on a falling ball: its slope is the mean speed over the span, not over the curve.
+    QVERIFY(results->ChooseModel(ModelKind::Affine));
+    GraphWidget* graph = results->CurrentGraph();
+    const double wholeSlope = graph->CurveAt(0).model->GetParam(1);
+    TypeSpan(first, last, "5", "20");
+    QVERIFY(graph->ModelSpan(0).has_value());
+    QCOMPARE(graph->ModelSpan(0)->first, 4);
+    QCOMPARE(graph->ModelSpan(0)->last, 19);
+    const std::array<double, 2> expected = LineThrough(graph->CurveAt(0), 4, 19);
+    QVERIFY(std::abs(expected[1] - wholeSlope) > 0.1);
+    for (int j = 0; j < 2; ++j)
+      QVERIFY2(std::abs(graph->CurveAt(0).model->GetParam(j) - expected[std::size_t(j)]) <=
+                   1e-9 * (1 + std::abs(expected[std::size_t(j)])),
+               qPrintable(QString::number(j)));
+
+    // Points that do not make a span leave the kept one; the formula page has its own.
+    TypeSpan(first, last, "25", "3");
+    QCOMPARE(first->text(), QString("5"));
+    QCOMPARE(graph->ModelSpan(0)->last, 19);
+    results->ShowPage(ResultsWindow::Page::Formula);
+    QVERIFY(first->text().isEmpty());
+    TypeSpan(first, last, "2", "9");
+    results->ShowPage(ResultsWindow::Page::Time);
+    QCOMPARE(last->text(), QString("20"));
+
+    // A Shift-drag from the middle of the time axis to the plot's right edge.
+    const PlotArea plot = graph->Plot();
+    const int y = plot.top + plot.height / 2;
+    const int from = plot.left + plot.width / 2, to = plot.left + plot.width - 1;
+    Drag(graph, QPoint(from, y), QPoint(to, y), Qt::ShiftModifier);
+    const auto& t = graph->CurveAt(0).x;
+    const auto pointsBefore = [&](int pixel, bool within) {
+      const double at = graph->Mapping().XToData(pixel);
+      return int((within ? std::upper_bound(t.begin(), t.end(), at)
+                         : std::lower_bound(t.begin(), t.end(), at)) -
+                 t.begin());
+    };
+    const QString dragged[2] = {QString::number(pointsBefore(from, false) + 1),
+                                QString::number(pointsBefore(to, true))};
+    QCOMPARE(first->text(), dragged[0]);
+    QCOMPARE(last->text(), dragged[1]);
+    QCOMPARE(graph->ModelSpan(0)->first + 1, dragged[0].toInt());
+
+    results = SaveAndReopen("span.knv", "Evolución en función del tiempo");
+    QVERIFY(results);
+    first = results->findChild<QLineEdit*>("spanFirst");
+    last = results->findChild<QLineEdit*>("spanLast");
+    QCOMPARE(first->text(), dragged[0]);
+    QCOMPARE(last->text(), dragged[1]);
+    results->ShowPage(ResultsWindow::Page::Formula);
+    QCOMPARE(first->text(), QString("2"));
+    QCOMPARE(last->text(), QString("9"));
+    results->findChild<QAction*>("wholeCurve")->trigger();
+    QVERIFY(first->text().isEmpty() && last->text().isEmpty());
+    QVERIFY(!window_->CurrentSession().ModelSpans().formula.has_value());
   }
 
   // A user variable that cannot be computed is told with the program's message, once; its column
