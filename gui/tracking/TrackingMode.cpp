@@ -247,10 +247,7 @@ void TrackingMode::ClearContour() {
 
 void TrackingMode::ClearTrack() {
   tracker_.ClearTrackedPositions();
-  if (tracker_.Current().contourValid) {
-    video_.GoToMontageIndex(tracker_.Current().contourFrame);
-    host_.showFrame();
-  }
+  if (tracker_.Current().contourValid) video_.GoToMontageIndex(tracker_.Current().contourFrame);
   Repaint();
 }
 

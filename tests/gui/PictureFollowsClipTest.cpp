@@ -89,15 +89,8 @@ class PictureFollowsClipTest : public QObject {
 
   void ThePictureIsTheFrameTheCounterNames() {
     MainWindow window;
-    window.SetCloseWithoutAsking(true);
     window.CurrentOptions().SetFlag(BoolOption::ShowDialogBoxForHideImage, false);
-    window.resize(900, 700);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.OpenClip(clip_));
-    window_ = &window;
-    visible_.clear();
-    for (int n = 0; n < kFrames; ++n) visible_.push_back(n);
+    Watch(window, clip_);
     ExpectShown("opened");
 
     Click("ButtonVideoSucc");
@@ -152,19 +145,25 @@ class PictureFollowsClipTest : public QObject {
     const QString path = folder_.filePath("saved.knv");
     QVERIFY(ini.Save(path.toStdString()));
     MainWindow window;
-    window.SetCloseWithoutAsking(true);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.OpenFile(path));
-    window_ = &window;
-    visible_.clear();
-    for (int n = 0; n < kFrames; ++n) visible_.push_back(n);
+    Watch(window, path);
     ExpectShown("opening the work");
     QCOMPARE(NamedFrame(), 17);
     window_ = nullptr;
   }
 
  private:
+  // The window shown with `file` open, every frame of the clip visible, watched by the checks.
+  void Watch(MainWindow& window, const QString& file) {
+    window.SetCloseWithoutAsking(true);
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.OpenFile(file));
+    window_ = &window;
+    visible_.clear();
+    for (int n = 0; n < kFrames; ++n) visible_.push_back(n);
+  }
+
   // The clip's frame the counter names: the counter numbers visible frames from 1.
   int Counter() const {
     const QString text = window_->findChild<QLineEdit*>("EditImage")->text().trimmed();
